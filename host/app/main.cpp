@@ -1,0 +1,149 @@
+// Demo host: plays the ERP program. It opens its own database session, leaves its connection parameters
+// in kovra.kovra_session as "*BDE*" rows, loads the plug-in with dlopen, hands it the session with
+// DBSync, opens the integration screen and calls LibExit before unloading.
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+#include <cstdio>
+#include <dlfcn.h>
+#include <libpq-fe.h>
+
+namespace {
+const QString kConexao = QStringLiteral("kovra_erp");
+
+using FuncaoDBSync = void (*)(void *, void *, void *);
+using FuncaoAbreTela = void (*)(void *, unsigned char);
+using FuncaoLibExit = void (*)();
+
+bool configura(QSqlDatabase &db, const QString &conninfo, QString &erro) {
+    char *mensagem = nullptr;
+    PQconninfoOption *opcoes = PQconninfoParse(conninfo.toUtf8().constData(), &mensagem);
+    if (!opcoes) {
+        erro = QString::fromUtf8(mensagem ? mensagem : "conexão inválida");
+        PQfreemem(mensagem);
+        return false;
+    }
+    for (PQconninfoOption *o = opcoes; o->keyword; ++o) {
+        if (!o->val)
+            continue;
+        const QByteArray chave(o->keyword);
+        const QString valor = QString::fromUtf8(o->val);
+        if (chave == "host")
+            db.setHostName(valor);
+        else if (chave == "port")
+            db.setPort(valor.toInt());
+        else if (chave == "dbname")
+            db.setDatabaseName(valor);
+        else if (chave == "user")
+            db.setUserName(valor);
+        else if (chave == "password")
+            db.setPassword(valor);
+    }
+    PQconninfoFree(opcoes);
+    return true;
+}
+
+bool executa(QSqlQuery &q, const QString &sql, const QVariantList &valores = {}) {
+    q.prepare(sql);
+    for (const QVariant &v : valores)
+        q.addBindValue(v);
+    if (q.exec())
+        return true;
+    std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
+    return false;
+}
+} // namespace
+
+int main(int argc, char **argv) {
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("ERP de demonstração que carrega o plug-in de roteirização"));
+    parser.addHelpOption();
+    QCommandLineOption opConexao(QStringLiteral("conninfo"), QStringLiteral("Conexão libpq."), QStringLiteral("conexao"));
+    QCommandLineOption opArquivo(QStringLiteral("conninfo-arquivo"), QStringLiteral("Arquivo com a conexão libpq."),
+                                 QStringLiteral("arquivo"));
+    QCommandLineOption opPlugin(QStringLiteral("plugin"), QStringLiteral("Caminho do plug-in."), QStringLiteral("so"));
+    QCommandLineOption opEmpresa(QStringLiteral("empresa"), QStringLiteral("Empresa padrão da sessão."),
+                                 QStringLiteral("codigo"), QStringLiteral("5"));
+    QCommandLineOption opIdioma(QStringLiteral("idioma"), QStringLiteral("Idioma (1, 2 ou 3)."), QStringLiteral("n"),
+                                QStringLiteral("1"));
+    QCommandLineOption opNaoModal(QStringLiteral("nao-modal"), QStringLiteral("Abre a tela sem bloquear o ERP."));
+    parser.addOptions({opConexao, opArquivo, opPlugin, opEmpresa, opIdioma, opNaoModal});
+    parser.process(app);
+
+    QString conninfo = parser.value(opConexao);
+    if (conninfo.isEmpty() && parser.isSet(opArquivo)) {
+        QFile f(parser.value(opArquivo));
+        if (f.open(QIODevice::ReadOnly))
+            conninfo = QString::fromUtf8(f.readAll()).trimmed();
+    }
+    const QString caminhoPlugin = parser.isSet(opPlugin)
+                                      ? parser.value(opPlugin)
+                                      : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libroteirizacao.so"));
+
+    int resultado = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), kConexao);
+        QString erro;
+        if (!configura(db, conninfo, erro) || !db.open()) {
+            std::fprintf(stderr, "Não foi possível conectar: %s\n",
+                         qPrintable(erro.isEmpty() ? db.lastError().text() : erro));
+            return 1;
+        }
+        QSqlQuery q(db);
+        // What the ERP does for its own session, and the parameters it leaves for the plug-in.
+        const bool preparado =
+            executa(q, QStringLiteral("SELECT kovra.set_nls_parameters()")) &&
+            executa(q, QStringLiteral("SELECT kovra.pkg_kovra_set_empresa(?)"), QVariantList{parser.value(opEmpresa).toDouble()}) &&
+            executa(q, QStringLiteral("DELETE FROM kovra.kovra_session WHERE name LIKE '*BDE*%'"));
+        const QList<QPair<QString, QString>> parametros{
+            {QStringLiteral("SERVER NAME"), db.hostName()},
+            {QStringLiteral("DATABASE NAME"), db.databaseName()},
+            {QStringLiteral("USER NAME"), db.userName()},
+            {QStringLiteral("LANGUAGE"), parser.value(opIdioma)},
+            {QStringLiteral("DEFAULT COMPANY"), parser.value(opEmpresa)},
+        };
+        bool gravado = preparado;
+        for (int i = 0; gravado && i < parametros.size(); ++i)
+            gravado = executa(q, QStringLiteral("INSERT INTO kovra.kovra_session (name, c_value, n_value) VALUES (?, ?, ?)"),
+                              QVariantList{QVariant(QStringLiteral("*BDE*") + parametros[i].first), parametros[i].second, i + 1});
+        q = QSqlQuery();
+        db = QSqlDatabase();
+        if (!gravado)
+            resultado = 1;
+
+        void *biblioteca = gravado ? dlopen(caminhoPlugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+        if (gravado && !biblioteca) {
+            std::fprintf(stderr, "Não foi possível carregar o plug-in: %s\n", dlerror());
+            resultado = 1;
+        }
+        if (biblioteca) {
+            auto dbSync = reinterpret_cast<FuncaoDBSync>(dlsym(biblioteca, "DBSync"));
+            auto abreTela = reinterpret_cast<FuncaoAbreTela>(dlsym(biblioteca, "Ex_F_IntegracaoPedidosRoteirizacao"));
+            auto libExit = reinterpret_cast<FuncaoLibExit>(dlsym(biblioteca, "LibExit"));
+            if (dbSync && abreTela && libExit) {
+                QByteArray nome = kConexao.toUtf8();
+                dbSync(nullptr, nome.data(), nullptr);
+                const bool naoModal = parser.isSet(opNaoModal);
+                abreTela(nullptr, naoModal ? 0 : 1);
+                if (naoModal)
+                    app.exec();
+                libExit();
+            } else {
+                std::fprintf(stderr, "O plug-in não tem os pontos de entrada esperados.\n");
+                resultado = 1;
+            }
+            dlclose(biblioteca);
+        }
+    }
+    QSqlDatabase::database(kConexao, false).close();
+    QSqlDatabase::removeDatabase(kConexao);
+    return resultado;
+}

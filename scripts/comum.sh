@@ -1,0 +1,82 @@
+# Shared by ./test and ./run: Debian packages, build, private PostgreSQL clusters, template database.
+# shellcheck shell=bash
+
+RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${ROTEIRIZACAO_BUILD_DIR:-$RAIZ/build}"
+PG_BIN="/usr/lib/postgresql/15/bin"
+
+PACOTES=(
+  cmake ninja-build ccache g++ clang binutils pkg-config clang-format
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libgl-dev
+  libxlsxwriter-dev libcurl4-openssl-dev nlohmann-json3-dev
+  libgtest-dev libgmock-dev googletest libbenchmark-dev
+  postgresql-15 postgresql-client-15 libpq-dev
+  python3 python3-xlrd python3-openpyxl fonts-dejavu-core
+)
+
+diz() { printf '==> %s\n' "$*" >&2; }
+
+instala_pacotes() {
+  local faltam=()
+  for p in "${PACOTES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || faltam+=("$p")
+  done
+  [ ${#faltam[@]} -eq 0 ] && return 0
+  diz "instalando pacotes: ${faltam[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
+}
+
+compila() {
+  diz "compilando em $BUILD"
+  export CCACHE_DIR="${CCACHE_DIR:-$RAIZ/.cache/ccache}"
+  if [ ! -f "$BUILD/build.ninja" ]; then
+    cmake -S "$RAIZ" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  fi
+  cmake --build "$BUILD" -- -j"$(nproc)"
+}
+
+# Runs a PostgreSQL program as the cluster's owner (postgres when we are root).
+como_postgres() {
+  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+}
+
+porta_livre() {
+  local p
+  for _ in $(seq 1 200); do
+    p=$(( 20000 + RANDOM % 40000 ))
+    if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return 0; fi
+  done
+  return 1
+}
+
+# inicia_cluster DATA SOCKETDIR PORTA LOG: creates the cluster when missing, then starts it on
+# 127.0.0.1 only, with its socket in SOCKETDIR.
+inicia_cluster() {
+  local dados="$1" soquete="$2" porta="$3" log="$4"
+  mkdir -p "$dados" "$soquete"
+  if [ "$(id -u)" -eq 0 ]; then chown postgres "$dados" "$soquete"; chmod 700 "$dados"; touch "$log"; chown postgres "$log"; fi
+  if [ ! -f "$dados/PG_VERSION" ]; then
+    como_postgres "$PG_BIN/initdb" -D "$dados" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+  fi
+  como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$log" -w -t 60 \
+    -o "-k $soquete -h 127.0.0.1 -p $porta -c fsync=off -c full_page_writes=off" start >/dev/null
+}
+
+para_cluster() {
+  local dados="$1"
+  [ -f "$dados/postmaster.pid" ] || return 0
+  como_postgres "$PG_BIN/pg_ctl" -D "$dados" -m fast -w stop >/dev/null 2>&1 || true
+}
+
+# cria_banco_erp CONNINFO NOME: a database with the ERP schema of host/sql.
+cria_banco_erp() {
+  local conninfo="$1" nome="$2"
+  psql "$conninfo dbname=postgres" -v ON_ERROR_STOP=1 -q -c "DROP DATABASE IF EXISTS $nome" -c "CREATE DATABASE $nome" >/dev/null
+  local f
+  for f in "$RAIZ"/host/sql/[0-9]*.sql; do
+    psql "$conninfo dbname=$nome" -v ON_ERROR_STOP=1 -q -f "$f" >/dev/null || { echo "falhou: $f" >&2; return 1; }
+  done
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// The command-line front end over core: parses the arguments, opens the session given by --db (or the
+// ROTEIRIZACAO_DB environment variable) and runs one command. Returns the process exit code.
+int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &erros, QTextStream &entrada);

@@ -1,0 +1,43 @@
+#include "InteracaoTerminal.h"
+
+InteracaoTerminal::InteracaoTerminal(QTextStream &saida, QTextStream &erros, QTextStream &entrada, bool respondeSim)
+    : m_saida(saida), m_erros(erros), m_entrada(entrada), m_respondeSim(respondeSim) {}
+
+void InteracaoTerminal::aviso(const QString &texto) { m_erros << "Aviso: " << texto << Qt::endl; }
+void InteracaoTerminal::erro(const QString &texto) { m_erros << "Erro: " << texto << Qt::endl; }
+void InteracaoTerminal::informacao(const QString &texto) { m_saida << texto << Qt::endl; }
+
+QString InteracaoTerminal::pedeTexto(const QString &pergunta) {
+    m_saida << pergunta << ' ' << Qt::flush;
+    const QString resposta = m_entrada.readLine();
+    return resposta.trimmed();
+}
+
+bool InteracaoTerminal::pergunta(const QString &texto, const QString &) {
+    if (m_respondeSim) {
+        m_saida << texto << " [S/N] S" << Qt::endl;
+        return true;
+    }
+    const QString resposta = pedeTexto(texto + QStringLiteral(" [S/N]")).toLower();
+    return resposta == QLatin1String("s") || resposta == QLatin1String("sim");
+}
+
+QString InteracaoTerminal::arquivoParaSalvar(const QString &titulo, const QStringList &) {
+    return pedeTexto(titulo + QLatin1Char(':'));
+}
+
+QString InteracaoTerminal::arquivoParaAbrir(const QString &titulo, const QStringList &) {
+    return pedeTexto(titulo + QLatin1Char(':'));
+}
+
+void InteracaoTerminal::progresso(int, int, const QString &rotulo) {
+    // Only what changes is worth a line: the label of each step, not every record.
+    if (rotulo != m_ultimoRotulo && !rotulo.isEmpty() && rotulo != QLatin1String("...")) {
+        m_ultimoRotulo = rotulo;
+        m_erros << rotulo << Qt::endl;
+    }
+}
+
+void InteracaoTerminal::ocultaProgresso() { m_ultimoRotulo.clear(); }
+
+void InteracaoTerminal::registro(const QString &texto, Cor) { m_saida << texto << Qt::endl; }

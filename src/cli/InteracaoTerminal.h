@@ -1,0 +1,31 @@
+#pragma once
+
+#include "Interacao.h"
+
+#include <QTextStream>
+
+// Interacao of the command line: messages on the terminal, questions answered at the prompt (or all
+// with Yes when the user passed --sim), progress as one overwritten line on a terminal.
+class InteracaoTerminal : public Interacao {
+public:
+    InteracaoTerminal(QTextStream &saida, QTextStream &erros, QTextStream &entrada, bool respondeSim);
+
+    void aviso(const QString &texto) override;
+    void erro(const QString &texto) override;
+    void informacao(const QString &texto) override;
+    bool pergunta(const QString &texto, const QString &titulo = QString()) override;
+    QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros) override;
+    QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros) override;
+    void progresso(int posicao, int maximo, const QString &rotulo) override;
+    void ocultaProgresso() override;
+    void registro(const QString &texto, Cor cor) override;
+
+private:
+    QString pedeTexto(const QString &pergunta);
+
+    QTextStream &m_saida;
+    QTextStream &m_erros;
+    QTextStream &m_entrada;
+    bool m_respondeSim;
+    QString m_ultimoRotulo;
+};

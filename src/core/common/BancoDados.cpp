@@ -1,0 +1,58 @@
+#include "BancoDados.h"
+
+#include "Consulta.h"
+#include "Erros.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <libpq-fe.h>
+
+namespace {
+PGconn *conexaoLibpq(const QSqlDatabase &db) {
+    const QVariant handle = db.driver()->handle();
+    const char *tipo = handle.typeName();
+    if (handle.isValid() && tipo && (qstrcmp(tipo, "PGconn*") == 0 || qstrcmp(tipo, "pg_conn*") == 0))
+        return *static_cast<PGconn *const *>(handle.constData());
+    return nullptr;
+}
+} // namespace
+
+QSqlDatabase BancoDados::db() const {
+    if (m_nomeConexao.isEmpty())
+        throw Erro(QStringLiteral("Sessão do banco de dados não conectada."));
+    QSqlDatabase banco = QSqlDatabase::database(m_nomeConexao, false);
+    if (!banco.isValid() || !banco.isOpen())
+        throw Erro(QStringLiteral("Sessão do banco de dados não conectada."));
+    return banco;
+}
+
+bool BancoDados::transacaoAberta() const {
+    PGconn *conexao = conexaoLibpq(db());
+    if (!conexao)
+        return false;
+    const PGTransactionStatusType estado = PQtransactionStatus(conexao);
+    return estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR || estado == PQTRANS_ACTIVE;
+}
+
+int BancoDados::processoServidor() const {
+    PGconn *conexao = conexaoLibpq(db());
+    return conexao ? PQbackendPID(conexao) : 0;
+}
+
+void BancoDados::iniciaTransacao() const {
+    QSqlDatabase banco = db();
+    if (!banco.transaction())
+        throw ErroBanco(textoErroBanco(banco.lastError()));
+}
+
+void BancoDados::confirma() const {
+    QSqlDatabase banco = db();
+    if (!banco.commit())
+        throw ErroBanco(textoErroBanco(banco.lastError()));
+}
+
+void BancoDados::desfaz() const {
+    QSqlDatabase banco = db();
+    if (!banco.rollback())
+        throw ErroBanco(textoErroBanco(banco.lastError()));
+}

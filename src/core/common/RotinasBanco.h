@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+class BancoDados;
+
+// One-row lookups, sequence numbers, the server clock and the list table KOVRA.CLAUSULA_IN.
+// Each routine runs one statement of its own on the session and keeps nothing between calls.
+
+QString NomeEmpresa(const BancoDados &banco, double codigoEmpresa);
+QString UsuarioBanco(const BancoDados &banco);
+int CodigoUsuarioBanco(const BancoDados &banco);
+
+// Table, columns and key are names fixed in the calling code. An extra condition that depends on outside
+// data names it as a parameter (":uf") and passes the value in parametrosCondicao.
+QVariant BuscaValorTabela(const BancoDados &banco, const QString &tabela, const QString &colunas,
+                          const QString &colunaChave, const QVariant &valorChave,
+                          const QString &condicao = QString(),
+                          const std::vector<std::pair<QString, QVariant>> &parametrosCondicao = {});
+QVariant ValorConfiguracao(const BancoDados &banco, const QString &coluna);
+QVariant EmpresaSessao(const BancoDados &banco);
+void DefineEmpresaSessao(const BancoDados &banco, double codigoEmpresa);
+double ProximoSequencial(const BancoDados &banco, const QString &sequencia);
+QDateTime DataHoraServidor(const BancoDados &banco);
+
+void LimpaClausulaIn(const BancoDados &banco, int chave);
+void InsereClausulaIn(const BancoDados &banco, int chave, const QVariant &valor);
+
+// The host's connection parameters left in kovra.kovra_session, as NAME=VALUE lines; the rows are
+// deleted once read.
+QString LeParametrosSessao(const BancoDados &banco);
+
+// The text of a date or date-time as the short date format writes it: "dd/mm/yyyy", followed by a blank
+// and the time "hh:mm:ss" unless the time is exactly midnight.
+QString TextoDataHora(const QDateTime &valor);
+
+// True when the local clock is within 0.125 day (3 hours) of the server's, both ways inclusive.
+bool RelogiosCompativeis(const QDateTime &servidor, const QDateTime &local);

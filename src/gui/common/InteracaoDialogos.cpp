@@ -1,0 +1,72 @@
+#include "InteracaoDialogos.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QTextEdit>
+
+InteracaoDialogos::InteracaoDialogos(QWidget *pai) : m_pai(pai) {}
+
+void InteracaoDialogos::defineProgresso(QWidget *painel, QProgressBar *barra, QLabel *rotulo) {
+    m_painel = painel;
+    m_barra = barra;
+    m_rotulo = rotulo;
+}
+
+void InteracaoDialogos::defineRegistro(QTextEdit *caixa) { m_registro = caixa; }
+
+void InteracaoDialogos::aviso(const QString &texto) {
+    QMessageBox::warning(m_pai, QStringLiteral("Aviso"), texto, QMessageBox::Ok);
+}
+
+void InteracaoDialogos::erro(const QString &texto) {
+    QMessageBox::critical(m_pai, QStringLiteral("Erro"), texto, QMessageBox::Ok);
+}
+
+void InteracaoDialogos::informacao(const QString &texto) {
+    QMessageBox::information(m_pai, QStringLiteral("Informação"), texto, QMessageBox::Ok);
+}
+
+bool InteracaoDialogos::pergunta(const QString &texto, const QString &titulo) {
+    const QString legenda = titulo.isEmpty() ? QStringLiteral("Confirmação") : titulo;
+    return QMessageBox::question(m_pai, legenda, texto, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+QString InteracaoDialogos::arquivoParaSalvar(const QString &titulo, const QStringList &filtros) {
+    // The overwrite question is the caller's, with its own text.
+    return QFileDialog::getSaveFileName(m_pai, titulo, QString(), filtros.join(QStringLiteral(";;")), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString InteracaoDialogos::arquivoParaAbrir(const QString &titulo, const QStringList &filtros) {
+    return QFileDialog::getOpenFileName(m_pai, titulo, QString(), filtros.join(QStringLiteral(";;")));
+}
+
+void InteracaoDialogos::progresso(int posicao, int maximo, const QString &rotulo) {
+    if (m_painel && !m_painel->isVisible())
+        m_painel->show();
+    if (m_barra) {
+        m_barra->setMaximum(maximo);
+        m_barra->setValue(posicao);
+    }
+    if (m_rotulo)
+        m_rotulo->setText(rotulo);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void InteracaoDialogos::ocultaProgresso() {
+    if (m_painel)
+        m_painel->hide();
+}
+
+void InteracaoDialogos::registro(const QString &texto, Cor cor) {
+    if (!m_registro)
+        return;
+    static const char *const cores[] = {"black", "navy", "green", "red", "darkorange", "gray"};
+    m_registro->setTextColor(QColor(QLatin1String(cores[static_cast<int>(cor)])));
+    m_registro->append(texto);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}

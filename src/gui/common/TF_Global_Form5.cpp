@@ -1,0 +1,111 @@
+#include "TF_Global_Form5.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
+    setWindowTitle(QStringLiteral("<Inserir um Título>"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    Panel_ToolBar = new QFrame(this);
+    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    Panel_ToolBar->setFixedHeight(37);
+    Panel_ToolBar->setAutoFillBackground(true);
+    Panel_ToolBar->setStyleSheet(QStringLiteral("#Panel_ToolBar { background: white; }"));
+    auto *barra = new QVBoxLayout(Panel_ToolBar);
+    barra->setContentsMargins(0, 0, 0, 0);
+    barra->setSpacing(0);
+
+    Panel_TopToolBar = new QFrame(Panel_ToolBar);
+    Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
+    Panel_TopToolBar->setFixedHeight(5);
+    barra->addWidget(Panel_TopToolBar);
+
+    ToolBar1 = new QToolBar(Panel_ToolBar);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    ToolBar1->setIconSize(QSize(16, 16));
+    barra->addWidget(ToolBar1);
+
+    Panel_Separator_1 = new QFrame(ToolBar1);
+    Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
+    Panel_Separator_1->setFixedWidth(4);
+
+    Bevel_Panel = new QFrame(Panel_ToolBar);
+    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    Bevel_Panel->setFrameShape(QFrame::HLine);
+    Bevel_Panel->setFrameShadow(QFrame::Sunken);
+    barra->addWidget(Bevel_Panel);
+
+    layout->addWidget(Panel_ToolBar);
+    m_conteudo = new QVBoxLayout();
+    m_conteudo->setContentsMargins(4, 4, 4, 4);
+    layout->addLayout(m_conteudo, 1);
+}
+
+QString TF_Global_Form5::estiloBotao() {
+    return QStringLiteral("QToolButton { color: navy; font-weight: bold; border: none; min-width: 70px; "
+                          "min-height: 26px; } QToolButton:hover { background: #e8eef8; }");
+}
+
+void TF_Global_Form5::keyPressEvent(QKeyEvent *evento) {
+    // Enter never presses a default button on these screens: it belongs to the Enter convention.
+    if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
+        evento->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(evento);
+}
+
+bool aplicaConvencaoEnter(QWidget *formulario) {
+    QWidget *foco = QApplication::focusWidget();
+    if (!foco || foco->window() != formulario)
+        return false;
+    if (qobject_cast<QPlainTextEdit *>(foco) || qobject_cast<QTextEdit *>(foco))
+        return false;
+    if (auto *grade = qobject_cast<QAbstractItemView *>(foco)) {
+        QAbstractItemModel *modelo = grade->model();
+        const QModelIndex atual = grade->currentIndex();
+        if (modelo && atual.isValid()) {
+            auto *tabela = qobject_cast<QTableView *>(grade);
+            const int colunas = modelo->columnCount(atual.parent());
+            int coluna = atual.column();
+            for (int passo = 0; passo < colunas; ++passo) {
+                coluna = (coluna + 1) % colunas;
+                if (!tabela || !tabela->isColumnHidden(coluna))
+                    break;
+            }
+            grade->setCurrentIndex(modelo->index(atual.row(), coluna, atual.parent()));
+        }
+        return false;
+    }
+    QWidget *proximo = foco;
+    do {
+        proximo = proximo->nextInFocusChain();
+    } while (proximo != foco && !(proximo->window() == formulario && proximo->isVisible() && proximo->isEnabled() &&
+                                  (proximo->focusPolicy() & Qt::TabFocus)));
+    proximo->setFocus(Qt::TabFocusReason);
+    return true;
+}
+
+bool filtraEnter(QWidget *formulario, QObject *objeto, QEvent *evento) {
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    auto *tecla = static_cast<QKeyEvent *>(evento);
+    auto *widget = qobject_cast<QWidget *>(objeto);
+    if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && widget &&
+        widget->window() == formulario && widget == QApplication::focusWidget())
+        return aplicaConvencaoEnter(formulario);
+    return false;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QToolBar;
+class QVBoxLayout;
+
+// Look shared by the plug-in's screens: a white tool-bar strip at the top with flat, navy, bold buttons.
+class TF_Global_Form5 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Global_Form5(QWidget *parent = nullptr);
+
+    QFrame *Panel_ToolBar = nullptr;
+    QFrame *Panel_TopToolBar = nullptr;
+    QToolBar *ToolBar1 = nullptr;
+    QFrame *Panel_Separator_1 = nullptr;
+    QFrame *Bevel_Panel = nullptr;
+
+    // Where a derived screen puts its own controls, under the tool-bar strip.
+    QVBoxLayout *layoutConteudo() const { return m_conteudo; }
+
+    // Style of the tool-bar buttons (flat, navy, bold, glyph above the caption).
+    static QString estiloBotao();
+
+protected:
+    void keyPressEvent(QKeyEvent *evento) override;
+
+private:
+    QVBoxLayout *m_conteudo = nullptr;
+};
+
+// Enter moves to the next field; in a grid it moves the current column one to the right (back to the
+// first from the last) and goes on to the grid; in a multi-line text box it inserts a line break.
+// Returns true when the key was swallowed.
+bool aplicaConvencaoEnter(QWidget *formulario);
+// Key preview of a form: applies the Enter convention to an Enter key meant for a control of the form.
+bool filtraEnter(QWidget *formulario, QObject *objeto, QEvent *evento);

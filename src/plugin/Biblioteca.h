@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDateTime>
+#include <QPointer>
+#include <functional>
+
+class TDataModule_Library;
+class TF_IntegracaoPedidosRoteirizacao;
+class Interacao;
+
+// Process-wide objects of the plug-in, alive from library load to LibExit.
+extern TDataModule_Library *DataModule_Library;
+// The integration screen opened last (an earlier modeless one stays open on its own).
+extern QPointer<TF_IntegracaoPedidosRoteirizacao> F_IntegracaoPedidosRoteirizacao;
+
+// Library load: creates the shared objects. Runs once; a second call does nothing.
+void inicializaBiblioteca();
+// LibExit: clears each process-wide reference and then destroys its object, in creation order.
+void finalizaBiblioteca();
+
+void sincronizaBanco(const char *nomeConexaoHost);
+
+// Opens the integration screen. Modeless: shown at once, no clock check. Modal: the server and local
+// clocks must agree within 3 hours, else only a warning is shown; the screen is destroyed on return.
+void abreIntegracao(bool modal, Interacao &interacao,
+                    const std::function<QDateTime()> &relogioLocal = &QDateTime::currentDateTime);
+
+// Folder of the host's executable, where "traducaodevexpress.ini" is looked for.
+QString pastaExecutavelHost();

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "BancoDados.h"
+
+#include <QString>
+
+// A fresh copy of the template ERP database for one test, with an open QtSql connection of its own.
+// The private cluster started by ./test is given by ROTEIRIZACAO_TESTE_PG (libpq connection string,
+// without dbname) and the template by ROTEIRIZACAO_TESTE_MODELO.
+class BancoTeste {
+public:
+    BancoTeste();
+    ~BancoTeste();
+    BancoTeste(const BancoTeste &) = delete;
+    BancoTeste &operator=(const BancoTeste &) = delete;
+
+    const BancoDados &banco() const { return m_banco; }
+    const QString &nomeConexao() const { return m_nomeConexao; }
+    const QString &nomeBanco() const { return m_nomeBanco; }
+    // libpq connection string of this database, for programs that open their own session.
+    QString conninfo() const;
+
+    // Runs SQL (several statements allowed) or fails the test with the database's message.
+    void executa(const QString &sql) const;
+    // First column of the first row.
+    QVariant valor(const QString &sql) const;
+
+    static QString conninfoCluster();
+
+private:
+    QString m_nomeBanco;
+    QString m_nomeConexao;
+    BancoDados m_banco;
+};
