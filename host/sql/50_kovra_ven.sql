@@ -20,7 +20,7 @@ CREATE TABLE kovra_ven.entidade_telefone (
     id_entidade           integer     NOT NULL,
     tipo_telefone         varchar(1)  NOT NULL,
     ddd                   varchar(3),
-    numero                varchar(15) NOT NULL,
+    numero                varchar(20) NOT NULL,
     principal             numeric(1)  NOT NULL DEFAULT 0,
     CONSTRAINT pk_entidade_telefone PRIMARY KEY (id_entidade_telefone),
     CONSTRAINT fk_entidade_telefone_entidade FOREIGN KEY (id_entidade)

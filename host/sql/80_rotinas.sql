@@ -27,7 +27,9 @@ AS $$
 $$;
 
 -- KOVRA.SET_NLS_PARAMETERS: the session's national settings.  Output stays
--- ISO (what the client library parses); typed-in dates read day first.
+-- ISO (what the client library parses); dates given as text are read day
+-- first, as the ERP writes them ("03/04/2026" is 3 April): the list table
+-- receives its dates that way.
 CREATE FUNCTION kovra.set_nls_parameters()
 RETURNS void
 LANGUAGE plpgsql
