@@ -801,26 +801,21 @@ BEGIN
      WHERE r.sequencial_pedido = p.sequencial_pedido;
 
     ------------------------------------------------------------------ sequences
-    -- Sequences continue after the keys generated here.
+    -- Sequences continue after the keys generated here: each sequence
+    -- sq_<table> draws the single-column primary key of <table>.
     FOR v_sequencia IN
-        SELECT * FROM (VALUES
-            ('kovra_fis.sq_bem', 'kovra_fis.bem', 'id_bem'),
-            ('kovra_fin.sq_cliente', 'kovra_fin.cliente', 'codigo_cliente'),
-            ('kovra_fin.sq_local_entrega', 'kovra_fin.local_entrega', 'sequencial_local_entrega'),
-            ('kovra_mat.sq_material', 'kovra_mat.material', 'codigo_material'),
-            ('kovra_fro.sq_equipamento', 'kovra_fro.equipamento', 'codigo_equipamento'),
-            ('kovra_ven.sq_entidade', 'kovra_ven.entidade', 'id_entidade'),
-            ('kovra_ven.sq_entidade_telefone', 'kovra_ven.entidade_telefone', 'id_entidade_telefone'),
-            ('kovra_ven.sq_produto', 'kovra_ven.produto', 'sequencial_produto'),
-            ('kovra_ven.sq_romaneio', 'kovra_ven.romaneio', 'sequencial_romaneio'),
-            ('kovra_ven.sq_pedido', 'kovra_ven.pedido', 'sequencial_pedido'),
-            ('kovra_ven.sq_item_pedido', 'kovra_ven.item_pedido', 'sequencial_item_pedido'),
-            ('kovra_ven.sq_pedido_integracao', 'kovra_ven.pedido_integracao', 'id_pedido_integracao'),
-            ('kovra_ven.sq_cliente_integracao', 'kovra_ven.cliente_integracao', 'id_cliente_integracao')
-        ) AS s(sequencia, tabela, coluna)
+        SELECT n.nspname AS esquema, s.relname AS sequencia, t.relname AS tabela, a.attname AS coluna
+          FROM pg_class s
+          JOIN pg_namespace n ON n.oid = s.relnamespace
+          JOIN pg_class t ON t.relnamespace = s.relnamespace AND t.relkind = 'r'
+                         AND 'sq_' || t.relname = s.relname
+          JOIN pg_constraint k ON k.conrelid = t.oid AND k.contype = 'p' AND cardinality(k.conkey) = 1
+          JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = k.conkey[1]
+         WHERE s.relkind = 'S' AND n.nspname LIKE 'kovra%'
     LOOP
-        EXECUTE format('SELECT setval(%L, COALESCE((SELECT max(%I) FROM %s), 0) + 1, false)',
-                       v_sequencia.sequencia, v_sequencia.coluna, v_sequencia.tabela);
+        EXECUTE format('SELECT setval(%L, COALESCE((SELECT max(%I) FROM %I.%I), 0) + 1, false)',
+                       quote_ident(v_sequencia.esquema) || '.' || quote_ident(v_sequencia.sequencia),
+                       v_sequencia.coluna, v_sequencia.esquema, v_sequencia.tabela);
     END LOOP;
 END;
 $$;

@@ -169,13 +169,17 @@ BEGIN
                                              WHEN 'T' THEN p.data_entrega END AS data_filtro
       FROM kovra_ven.pedido p
       LEFT JOIN kovra_ven.parametros pa ON pa.codigo_empresa = p.codigo_empresa;
+    -- Eligible for routing and never sent; PENDENTE unless blocked at SEFAZ.
+    ALTER TABLE verifica_pedido ADD COLUMN elegivel boolean, ADD COLUMN pendente boolean;
+    UPDATE verifica_pedido
+       SET elegivel = situacao = roteirizar_pedidos AND fechado = 1 AND NOT integrado AND item_sem_rotulo;
+    UPDATE verifica_pedido
+       SET pendente = elegivel AND COALESCE(situacao_sintegra, 'N') <> 'B';
 
     FOR v_caso IN
         SELECT * FROM (VALUES
-          ('pending', 'situacao = roteirizar_pedidos AND fechado = 1 AND NOT integrado AND item_sem_rotulo
-                       AND COALESCE(situacao_sintegra, ''N'') <> ''B'''),
-          ('blocked at SEFAZ', 'situacao = roteirizar_pedidos AND fechado = 1 AND NOT integrado AND item_sem_rotulo
-                                AND situacao_sintegra = ''B'''),
+          ('pending', 'pendente'),
+          ('blocked at SEFAZ', 'elegivel AND situacao_sintegra = ''B'''),
           ('sent', 'enviado AND situacao = roteirizar_pedidos AND item_sem_rotulo'),
           ('cancelled, sent before', 'situacao = ''C'' AND enviado AND item_sem_rotulo'),
           ('cancelled, never sent', 'situacao = ''C'' AND NOT integrado'),
@@ -203,8 +207,7 @@ BEGIN
         IF NOT EXISTS (SELECT 1 FROM verifica_pedido
                         WHERE codigo_empresa = v_empresa.codigo_empresa
                           AND data_filtro BETWEEN CURRENT_DATE - 30 AND CURRENT_DATE
-                          AND situacao = roteirizar_pedidos AND fechado = 1 AND NOT integrado
-                          AND item_sem_rotulo AND COALESCE(situacao_sintegra, 'N') <> 'B') THEN
+                          AND pendente) THEN
             v_falhas := v_falhas || ('company ' || v_empresa.codigo_empresa || ' lists no pending order');
         END IF;
     END LOOP;
