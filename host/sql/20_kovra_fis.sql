@@ -1,0 +1,35 @@
+-- Fiscal module: companies of the installation and fixed assets.
+
+CREATE TABLE kovra_fis.empresa (
+    codigo_empresa      integer      NOT NULL,
+    razao_social        varchar(100) NOT NULL,
+    nome_fantasia       varchar(60),
+    cgc                 varchar(18),
+    inscricao_estadual  varchar(20),
+    endereco            varchar(100),
+    numero              varchar(10),
+    bairro              varchar(60),
+    cidade              varchar(60),
+    uf                  varchar(2),
+    cep                 varchar(9),
+    telefone            varchar(20),
+    CONSTRAINT pk_empresa PRIMARY KEY (codigo_empresa)
+);
+
+ALTER TABLE kovra.usuario_empresa
+    ADD CONSTRAINT fk_usuario_empresa_empresa FOREIGN KEY (codigo_empresa)
+        REFERENCES kovra_fis.empresa (codigo_empresa);
+
+-- Fixed assets; a vehicle of the fleet may be registered as one.
+CREATE SEQUENCE kovra_fis.sq_bem AS integer;
+CREATE TABLE kovra_fis.bem (
+    id_bem             integer      NOT NULL,
+    codigo_empresa     integer      NOT NULL,
+    descricao          varchar(100) NOT NULL,
+    numero_patrimonio  varchar(20),
+    data_aquisicao     timestamp(0) without time zone,
+    valor_aquisicao    numeric(15,2),
+    CONSTRAINT pk_bem PRIMARY KEY (id_bem),
+    CONSTRAINT fk_bem_empresa FOREIGN KEY (codigo_empresa)
+        REFERENCES kovra_fis.empresa (codigo_empresa)
+);
