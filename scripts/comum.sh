@@ -74,7 +74,7 @@ para_cluster() {
 # cria_banco_erp CONNINFO NOME: a database with the ERP schema of host/sql.
 cria_banco_erp() {
   local conninfo="$1" nome="$2"
-  psql "$conninfo dbname=postgres" -v ON_ERROR_STOP=1 -q -c "DROP DATABASE IF EXISTS $nome" -c "CREATE DATABASE $nome" >/dev/null
+  PGOPTIONS="-c client_min_messages=warning" psql "$conninfo dbname=postgres" -v ON_ERROR_STOP=1 -q -c "DROP DATABASE IF EXISTS $nome" -c "CREATE DATABASE $nome" >/dev/null
   local f
   for f in "$RAIZ"/host/sql/[0-9]*.sql; do
     psql "$conninfo dbname=$nome" -v ON_ERROR_STOP=1 -q -f "$f" >/dev/null || { echo "falhou: $f" >&2; return 1; }

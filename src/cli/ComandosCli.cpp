@@ -37,7 +37,7 @@ constexpr int kUsoErrado = 2;
 
 int comandoEmpresas(const BancoDados &banco, const Opcoes &, QTextStream &saida) {
     saida << "Servidor: " << TextoDataHora(DataHoraServidor(banco)) << Qt::endl;
-    saida << QStringLiteral("%1  %2  %3").arg(QStringLiteral("Cód."), 4).arg(QStringLiteral("Empresa"), -45).arg(
+    saida << QStringLiteral("%1  %2  %3").arg(QStringLiteral("Cód."), 4).arg(QStringLiteral("Empresa"), -60).arg(
                  QStringLiteral("Layout do roteirizador"))
           << Qt::endl;
     for (const EmpresaRoteirizacao &e : listaEmpresas(banco)) {
@@ -48,7 +48,7 @@ int comandoEmpresas(const BancoDados &banco, const Opcoes &, QTextStream &saida)
             layout = QStringLiteral("%1 - exporta como PathFind").arg(*e.layout);
         else
             layout = QStringLiteral("%1 - %2").arg(*e.layout).arg(legendaLayout(*e.layout));
-        saida << QStringLiteral("%1  %2  %3").arg(e.codigo, 4).arg(e.razaoSocial, -45).arg(layout) << Qt::endl;
+        saida << QStringLiteral("%1  %2  %3").arg(e.codigo, 4).arg(e.razaoSocial, -60).arg(layout) << Qt::endl;
     }
     return 0;
 }

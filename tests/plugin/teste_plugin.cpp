@@ -102,14 +102,19 @@ TEST(Biblioteca, LibExitLimpaAReferenciaAntesDeDestruir) {
 }
 
 // Closes the modal screen once it is up, remembering that it was shown.
-void fechaTelaModalQuandoAbrir(bool &aberta) {
-    QTimer::singleShot(0, [&aberta] {
-        if (F_IntegracaoPedidosRoteirizacao && F_IntegracaoPedidosRoteirizacao->isVisible()) {
-            aberta = true;
-            F_IntegracaoPedidosRoteirizacao->close();
-        }
-    });
-}
+struct FechaTelaModal {
+    bool aberta = false;
+    QTimer timer;
+    FechaTelaModal() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal == F_IntegracaoPedidosRoteirizacao) {
+                aberta = true;
+                modal->close();
+            }
+        });
+        timer.start(10);
+    }
+};
 
 TEST(Biblioteca, AberturaModalConfereORelogio) {
     BancoTeste t;
@@ -124,11 +129,9 @@ TEST(Biblioteca, AberturaModalConfereORelogio) {
     const Caso casos[] = {{3 * 3600 - 60, true}, {-3 * 3600, true}, {3 * 3600 + 61, false}, {-3 * 3600 - 1, false}};
     for (const Caso &c : casos) {
         InteracaoTeste i;
-        bool aberta = false;
-        fechaTelaModalQuandoAbrir(aberta);
+        FechaTelaModal fecha;
         abreIntegracao(true, i, [&] { return servidor.addSecs(c.segundos); });
-        QCoreApplication::processEvents();
-        EXPECT_EQ(aberta, c.abre) << c.segundos;
+        EXPECT_EQ(fecha.aberta, c.abre) << c.segundos;
         EXPECT_EQ(i.textos(InteracaoTeste::Tipo::Aviso).isEmpty(), c.abre) << c.segundos;
         if (!c.abre) {
             EXPECT_EQ(i.textos(InteracaoTeste::Tipo::Aviso).value(0),

@@ -95,9 +95,9 @@ void InsereClausulaIn(const BancoDados &banco, int chave, const QVariant &valor)
     switch (EhNulo(valor) ? QMetaType::UnknownType : valor.typeId()) {
     case QMetaType::Short:
     case QMetaType::Int:
-    case QMetaType::UChar:
+    case QMetaType::UChar: // a byte is a number here, not a character
         alvo = QStringLiteral("NUMERO ) ");
-        dados = valor.toString();
+        dados = QString::number(valor.toInt());
         break;
     case QMetaType::Float:
     case QMetaType::Double:
