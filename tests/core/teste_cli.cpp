@@ -22,9 +22,10 @@ Saida roda(const QStringList &argumentos, const QString &entradaTexto = QString(
 
 TEST(Cli, EmpresasComLayoutERelogioDoServidor) {
     BancoTeste t;
-    t.executa(u"INSERT INTO kovra_fis.empresa (codigo_empresa, razao_social) VALUES "
-              "(1, 'Laticínios São João'), (5, 'Frios Roadnet'), (7, 'Sem Parametros'), (6, 'Outro Layout');"
-              "INSERT INTO kovra_ven.parametros (codigo_empresa, layout_exportacao_dados) VALUES (1, 1), (5, 5), (6, 9)"_s);
+    t.executa(
+        u"INSERT INTO kovra_fis.empresa (codigo_empresa, razao_social) VALUES "
+        "(1, 'Laticínios São João'), (5, 'Frios Roadnet'), (7, 'Sem Parametros'), (6, 'Outro Layout');"
+        "INSERT INTO kovra_ven.parametros (codigo_empresa, layout_exportacao_dados) VALUES (1, 1), (5, 5), (6, 9)"_s);
     const Saida s = roda({u"--db"_s, t.conninfo(), u"empresas"_s});
     ASSERT_EQ(s.codigo, 0) << s.erros.toStdString();
     EXPECT_TRUE(s.texto.startsWith(u"Servidor: "_s)) << s.texto.toStdString();

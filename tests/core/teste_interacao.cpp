@@ -16,7 +16,8 @@ TEST(ExecutaComando, SilenciosoRecusaEErros) {
     EXPECT_FALSE(executaComando(i, [] { throw AbortoSilencioso(); }));
     EXPECT_TRUE(i.mensagens.empty());
     // A refusal shows its error once and then ends silently.
-    EXPECT_FALSE(executaComando(i, [&] { recusaOperacao(i, u"É necessário selecionar ao menos um pedido."_s); }));
+    EXPECT_FALSE(
+        executaComando(i, [&] { recusaOperacao(i, u"É necessário selecionar ao menos um pedido."_s); }));
     EXPECT_EQ(i.textos(Tipo::Erro),
               QStringList{u"OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um pedido."_s});
     EXPECT_TRUE(i.textos(Tipo::Falha).isEmpty());

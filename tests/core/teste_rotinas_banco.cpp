@@ -41,16 +41,18 @@ TEST_F(RotinasBanco, UsuarioEEmpresaDaSessao) {
 
 TEST_F(RotinasBanco, BuscaValorTabela) {
     // no row: Null; a key given as text or number finds the same row; the extra condition is bound
-    EXPECT_TRUE(EhNulo(BuscaValorTabela(banco, u"KOVRA_FIS.EMPRESA"_s, u"RAZAO_SOCIAL"_s, u"CODIGO_EMPRESA"_s, 7)));
-    EXPECT_EQ(BuscaValorTabela(banco, u"KOVRA_FIS.EMPRESA"_s, u"RAZAO_SOCIAL"_s, u"CODIGO_EMPRESA"_s, 2).toString(),
-              u"Frios & Cia"_s);
+    EXPECT_TRUE(
+        EhNulo(BuscaValorTabela(banco, u"KOVRA_FIS.EMPRESA"_s, u"RAZAO_SOCIAL"_s, u"CODIGO_EMPRESA"_s, 7)));
+    EXPECT_EQ(
+        BuscaValorTabela(banco, u"KOVRA_FIS.EMPRESA"_s, u"RAZAO_SOCIAL"_s, u"CODIGO_EMPRESA"_s, 2).toString(),
+        u"Frios & Cia"_s);
     EXPECT_EQ(BuscaValorTabela(banco, u"KOVRA_FIS.EMPRESA"_s, u"RAZAO_SOCIAL, CODIGO_EMPRESA"_s,
                                u"CODIGO_EMPRESA"_s, u"1"_s)
                   .toString(),
               u"Laticínios São João Ltda"_s);
     const QString hostil = u"x') OR 1=1 --"_s;
-    EXPECT_TRUE(EhNulo(BuscaValorTabela(banco, u"KOVRA_FIS.EMPRESA"_s, u"RAZAO_SOCIAL"_s, u"CODIGO_EMPRESA"_s, 2,
-                                        u"RAZAO_SOCIAL = :nome"_s, {{u"nome"_s, hostil}})));
+    EXPECT_TRUE(EhNulo(BuscaValorTabela(banco, u"KOVRA_FIS.EMPRESA"_s, u"RAZAO_SOCIAL"_s, u"CODIGO_EMPRESA"_s,
+                                        2, u"RAZAO_SOCIAL = :nome"_s, {{u"nome"_s, hostil}})));
     EXPECT_EQ(BuscaValorTabela(banco, u"KOVRA_FIS.EMPRESA"_s, u"CODIGO_EMPRESA"_s, u"RAZAO_SOCIAL"_s,
                                u"Frios & Cia"_s, u"CODIGO_EMPRESA > :minimo"_s, {{u"minimo"_s, 1}})
                   .toInt(),
@@ -59,8 +61,9 @@ TEST_F(RotinasBanco, BuscaValorTabela) {
 
 TEST_F(RotinasBanco, BuscaValorTabelaComVariasLinhasDevolveAPrimeira) {
     t.executa(u"INSERT INTO kovra_fis.empresa (codigo_empresa, razao_social) VALUES (3, 'Frios & Cia')"_s);
-    const QVariant v = BuscaValorTabela(banco, u"(SELECT * FROM KOVRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA) E"_s,
-                                        u"CODIGO_EMPRESA"_s, u"RAZAO_SOCIAL"_s, u"Frios & Cia"_s);
+    const QVariant v =
+        BuscaValorTabela(banco, u"(SELECT * FROM KOVRA_FIS.EMPRESA ORDER BY CODIGO_EMPRESA) E"_s,
+                         u"CODIGO_EMPRESA"_s, u"RAZAO_SOCIAL"_s, u"Frios & Cia"_s);
     EXPECT_EQ(v.toInt(), 2);
 }
 
@@ -115,12 +118,17 @@ TEST_F(RotinasBanco, ClausulaInPorTipoDoValor) {
                       "FROM kovra.clausula_in WHERE chave = 1"_s)
                   .toString(),
               u"2026-02-28 00:00:00,2026-03-01 13:45:10"_s);
-    EXPECT_EQ(t.valor(u"SELECT caracter FROM kovra.clausula_in WHERE chave = 1 AND caracter IS NOT NULL"_s).toString(),
+    EXPECT_EQ(t.valor(u"SELECT caracter FROM kovra.clausula_in WHERE chave = 1 AND caracter IS NOT NULL"_s)
+                  .toString(),
               u"Pão de Açúcar"_s);
 
     // Boolean, 64-bit integers, Null and empty values are refused before touching the database
-    const QVariant recusados[] = {QVariant(true), QVariant(qlonglong(5)), QVariant(qulonglong(5)), Nulo(),
-                                  QVariant(QMetaType::fromType<int>()), QVariant()};
+    const QVariant recusados[] = {QVariant(true),
+                                  QVariant(qlonglong(5)),
+                                  QVariant(qulonglong(5)),
+                                  Nulo(),
+                                  QVariant(QMetaType::fromType<int>()),
+                                  QVariant()};
     for (const QVariant &v : recusados) {
         try {
             InsereClausulaIn(banco, 1, v);

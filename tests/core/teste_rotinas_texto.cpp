@@ -16,7 +16,7 @@ TEST(RotinasTexto, SubstituiTodos) {
         {u"aaa"_s, u"aa"_s, u"b"_s, u"ba"_s},             // left to right, no overlaps
         {u"abab"_s, u"ab"_s, u"aab"_s, u"aabaab"_s},      // the replacement is not scanned again
         {u"Ação ação"_s, u"ação"_s, u"x"_s, u"Ação x"_s}, // case-sensitive
-        {u"abc"_s, QString(), u"x"_s, u"abc"_s},           // empty searched text changes nothing
+        {u"abc"_s, QString(), u"x"_s, u"abc"_s},          // empty searched text changes nothing
         {u"a*BDE*b*BDE*"_s, u"*BDE*"_s, QString(), u"ab"_s},
     };
     for (const Caso &c : casos)
@@ -72,10 +72,12 @@ TEST(RotinasTexto, TextoDataHoraERelogios) {
         qint64 segundosLocal; // local clock minus server clock
         bool compativel;
     };
-    const Caso casos[] = {{0, true},          {3 * 3600, true},      {-3 * 3600, true},
-                          {3 * 3600 + 1, false}, {-3 * 3600 - 1, false}, {24 * 3600, false}};
+    const Caso casos[] = {
+        {0, true},         {3 * 3600, true}, {-3 * 3600, true}, {3 * 3600 + 1, false}, {-3 * 3600 - 1, false},
+        {24 * 3600, false}};
     for (const Caso &c : casos)
-        EXPECT_EQ(RelogiosCompativeis(servidor, servidor.addSecs(c.segundosLocal)), c.compativel) << c.segundosLocal;
+        EXPECT_EQ(RelogiosCompativeis(servidor, servidor.addSecs(c.segundosLocal)), c.compativel)
+            << c.segundosLocal;
 }
 
 TEST(ConfiguracaoRegional, FormataNumeroBrasileiro) {

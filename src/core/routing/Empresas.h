@@ -15,7 +15,7 @@ QString legendaLayout(int layout);
 
 struct EmpresaRoteirizacao {
     int codigo = 0;
-    QString razaoSocial; // "NN - NAME", as the company list shows it
+    QString razaoSocial;       // "NN - NAME", as the company list shows it
     std::optional<int> layout; // none when the company has no routing parameters
 };
 
