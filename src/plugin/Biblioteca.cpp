@@ -46,7 +46,7 @@ void sincronizaBanco(const char *nomeConexaoHost) {
 }
 
 void abreIntegracao(bool modal, Interacao &interacao, const std::function<QDateTime()> &relogioLocal) {
-    auto *tela = new TF_IntegracaoPedidosRoteirizacao();
+    auto *tela = new TF_IntegracaoPedidosRoteirizacao(DataModule_Library->Database1);
     F_IntegracaoPedidosRoteirizacao = tela;
     if (!modal) {
         tela->setAttribute(Qt::WA_DeleteOnClose);

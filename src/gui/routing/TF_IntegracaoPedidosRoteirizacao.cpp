@@ -1,7 +1,340 @@
 #include "TF_IntegracaoPedidosRoteirizacao.h"
 
-TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(QWidget *parent) : TF_Single_Form5(parent) {
+#include "BancoDados.h"
+#include "GradeLista.h"
+#include "ImpressaoGrade.h"
+#include "RotinasBanco.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+QPushButton *botao(QWidget *pai, const char *nome, const QString &texto) {
+    auto *b = new QPushButton(texto, pai);
+    b->setObjectName(QLatin1String(nome));
+    b->setAutoDefault(false);
+    return b;
+}
+
+QDateEdit *campoData(QWidget *pai, const char *nome) {
+    auto *d = new QDateEdit(pai);
+    d->setObjectName(QLatin1String(nome));
+    d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    d->setCalendarPopup(true);
+    return d;
+}
+
+QTableView *tabelaVazia(QWidget *pai, const char *nome, const QStringList &titulos) {
+    auto *t = new QTableView(pai);
+    t->setObjectName(QLatin1String(nome));
+    auto *modelo = new QStandardItemModel(0, int(titulos.size()), t);
+    modelo->setHorizontalHeaderLabels(titulos);
+    t->setModel(modelo);
+    t->verticalHeader()->hide();
+    return t;
+}
+} // namespace
+
+TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(const BancoDados &banco, QWidget *parent)
+    : TF_Single_Form5(parent), m_banco(banco), m_interacao(this) {
     setObjectName(QStringLiteral("F_IntegracaoPedidosRoteirizacao"));
     setWindowTitle(QStringLiteral("Integração Roteirização"));
-    resize(1024, 700);
+    resize(1200, 720);
+    montaTela();
+    FormCreate();
+}
+
+TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() { FormDestroy(); }
+
+void TF_IntegracaoPedidosRoteirizacao::montaTela() {
+    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"), QStringLiteral("Localizar Pedidos"));
+    B_Localizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"), QStringLiteral("Gerar Arquivo Exportação"));
+    B_Gerar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    B_ProcessarRetorno = adicionaBotao(QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
+                                       QStringLiteral("Processar Arquivo de Retorno"));
+    B_ProcessarRetorno->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    connect(B_Localizar, &QToolButton::clicked, this, [this] { comando([this] { B_LocalizarClick(); }); });
+
+    pgPrincipal = new QTabWidget(this);
+    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
+    layoutConteudo()->addWidget(pgPrincipal, 1);
+
+    // "Pedidos": company, period and the order tabs.
+    tabPedidos = new QWidget(pgPrincipal);
+    tabPedidos->setObjectName(QStringLiteral("tabPedidos"));
+    pgPrincipal->addTab(tabPedidos, QStringLiteral("Pedidos"));
+    auto *layoutPedidos = new QVBoxLayout(tabPedidos);
+    pnlTop = new QFrame(tabPedidos);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    auto *topo = new QHBoxLayout(pnlTop);
+    topo->setContentsMargins(0, 0, 0, 0);
+    cmbEmpresa = new QComboBox(pnlTop);
+    cmbEmpresa->setObjectName(QStringLiteral("cmbEmpresa"));
+    cmbEmpresa->setMinimumWidth(420);
+    edtDataInicial = campoData(pnlTop, "edtDataInicial");
+    edtDataFinal = campoData(pnlTop, "edtDataFinal");
+    topo->addWidget(new QLabel(QStringLiteral("Empresa"), pnlTop));
+    topo->addWidget(cmbEmpresa);
+    topo->addSpacing(16);
+    topo->addWidget(new QLabel(QStringLiteral("Período"), pnlTop));
+    topo->addWidget(edtDataInicial);
+    topo->addWidget(new QLabel(QStringLiteral("a"), pnlTop));
+    topo->addWidget(edtDataFinal);
+    topo->addStretch(1);
+    layoutPedidos->addWidget(pnlTop);
+    connect(cmbEmpresa, &QComboBox::activated, this, [this] { comando([this] { cmbEmpresaCloseUp(); }); });
+
+    pgPedidos = new QTabWidget(tabPedidos);
+    pgPedidos->setObjectName(QStringLiteral("pgPedidos"));
+    layoutPedidos->addWidget(pgPedidos, 1);
+
+    auto abaLista = [this](QWidget *&aba, const char *nome, const QString &titulo, ListaPedidos &lista,
+                           GradeLista *&grade, const char *nomeGrade) {
+        aba = new QWidget(pgPedidos);
+        aba->setObjectName(QLatin1String(nome));
+        pgPedidos->addTab(aba, titulo);
+        grade = new GradeLista(&lista, colunasVisiveis(lista.tipo()), QLatin1String(nomeGrade), aba);
+        auto *layout = new QVBoxLayout(aba);
+        layout->addWidget(grade, 1);
+        return layout;
+    };
+    auto botoesSelecao = [this](QVBoxLayout *layout, QWidget *aba, GradeLista *grade, QPushButton *&todos,
+                                const char *nTodos, QPushButton *&desmarca, const char *nDesmarca,
+                                QPushButton *&inverte, const char *nInverte, QPushButton *&excel, const char *nExcel) {
+        auto *linha = new QHBoxLayout();
+        todos = botao(aba, nTodos, QStringLiteral("Selecionar Todos"));
+        desmarca = botao(aba, nDesmarca, QStringLiteral("Desmarcar Todos"));
+        inverte = botao(aba, nInverte, QStringLiteral("Inverter Seleção"));
+        excel = botao(aba, nExcel, QStringLiteral("Gerar arquivo de Conferência no Excel"));
+        for (QPushButton *b : {todos, desmarca, inverte})
+            linha->addWidget(b);
+        linha->addStretch(1);
+        linha->addWidget(excel);
+        layout->addLayout(linha);
+        connect(todos, &QPushButton::clicked, this, [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Marcar); });
+        connect(desmarca, &QPushButton::clicked, this,
+                [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Desmarcar); });
+        connect(inverte, &QPushButton::clicked, this,
+                [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Inverter); });
+        connect(excel, &QPushButton::clicked, this, [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
+    };
+
+    QVBoxLayout *l = abaLista(tabPedidoPendente, "tabPedidoPendente", QStringLiteral("Pendentes"), Q_Pedidos,
+                              cxGridPendentes, "cxGridPendentes");
+    botoesSelecao(l, tabPedidoPendente, cxGridPendentes, b_SelecionarTodos, "b_SelecionarTodos", b_DesmarcarTodos,
+                  "b_DesmarcarTodos", b_InverterSelecao, "b_InverterSelecao", btnExportaExcel, "btnExportaExcel");
+
+    l = abaLista(tabPedidosInconsistente, "tabPedidosInconsistente", QStringLiteral("Inconsistentes"),
+                 Q_PedidosInconsistente, cxGridInconsistentes, "cxGridInconsistentes");
+    auto *linhaImprimir = new QHBoxLayout();
+    SpeedButton3 = botao(tabPedidosInconsistente, "SpeedButton3", QStringLiteral("Imprimir"));
+    SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
+    linhaImprimir->addStretch(1);
+    linhaImprimir->addWidget(SpeedButton3);
+    l->addLayout(linhaImprimir);
+    connect(SpeedButton3, &QPushButton::clicked, this, [this] { comando([this] { SpeedButton3Click(); }); });
+
+    l = abaLista(tabPedidoEnviado, "tabPedidoEnviado", QStringLiteral("Enviados"), Q_PedidosEnviados, cxGridEnviados,
+                 "cxGridEnviados");
+    botoesSelecao(l, tabPedidoEnviado, cxGridEnviados, b_SelecionarTodosEnviados, "b_SelecionarTodosEnviados",
+                  b_DesmarcarTodosEnviados, "b_DesmarcarTodosEnviados", b_InverterSelecaoEnviados,
+                  "b_InverterSelecaoEnviados", SpeedButton1, "SpeedButton1");
+
+    // "Roteirizados": the imported routes and their commands.
+    tabPedidoRoteirizado = new QWidget(pgPedidos);
+    tabPedidoRoteirizado->setObjectName(QStringLiteral("tabPedidoRoteirizado"));
+    pgPedidos->addTab(tabPedidoRoteirizado, QStringLiteral("Roteirizados"));
+    auto *layoutRota = new QVBoxLayout(tabPedidoRoteirizado);
+    cxGridRota = tabelaVazia(tabPedidoRoteirizado, "cxGridRota",
+                             {QStringLiteral("Código"), QStringLiteral("Data"), QStringLiteral("Usuário"),
+                              QStringLiteral("Arquivo")});
+    layoutRota->addWidget(cxGridRota, 1);
+    auto *linhaRota = new QHBoxLayout();
+    btnDetalhesRota = botao(tabPedidoRoteirizado, "btnDetalhesRota", QStringLiteral("Detalhes"));
+    btnExcluirRota = botao(tabPedidoRoteirizado, "btnExcluirRota", QStringLiteral("Desfazer Roteirização"));
+    btnVisualizarArq = botao(tabPedidoRoteirizado, "btnVisualizarArq", QStringLiteral("Visualizar Arquivo"));
+    for (QPushButton *b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq})
+        linhaRota->addWidget(b);
+    linhaRota->addStretch(1);
+    layoutRota->addLayout(linhaRota);
+
+    // "Carga Inicial": products, vehicles and clients for the planner's master data.
+    tbCargaInicial = new QWidget(pgPrincipal);
+    tbCargaInicial->setObjectName(QStringLiteral("tbCargaInicial"));
+    pgPrincipal->addTab(tbCargaInicial, QStringLiteral("Carga Inicial"));
+    auto *layoutCarga = new QVBoxLayout(tbCargaInicial);
+    pgCargaInicial = new QTabWidget(tbCargaInicial);
+    pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
+    layoutCarga->addWidget(pgCargaInicial);
+    auto subAba = [this](QWidget *&aba, const char *nome, const QString &titulo, QPushButton *&comandoCarga,
+                         const char *nomeComando, QTableView *&grade, const char *nomeGrade, const QStringList &colunas) {
+        aba = new QWidget(pgCargaInicial);
+        aba->setObjectName(QLatin1String(nome));
+        pgCargaInicial->addTab(aba, titulo);
+        auto *layout = new QVBoxLayout(aba);
+        auto *linha = new QHBoxLayout();
+        comandoCarga = botao(aba, nomeComando, QStringLiteral("Gerar Carga"));
+        linha->addWidget(comandoCarga);
+        linha->addStretch(1);
+        layout->addLayout(linha);
+        grade = tabelaVazia(aba, nomeGrade, colunas);
+        layout->addWidget(grade, 1);
+        return linha;
+    };
+    subAba(tbProdutos, "tbProdutos", QStringLiteral("Produtos"), btnCargaProdutos, "btnCargaProdutos",
+           cxGridCargaProduto, "cxGridCargaProduto", {QString(), QStringLiteral("Família"), QStringLiteral("Grupo")});
+    subAba(tbVeiculos, "tbVeiculos", QStringLiteral("Veículos"), btnCargaVeiculos, "btnCargaVeiculos",
+           cxGridCargaVeiculo, "cxGridCargaVeiculo",
+           {QString(), QStringLiteral("Código"), QStringLiteral("ID Ravex"), QStringLiteral("Descrição"),
+            QStringLiteral("Placa"), QStringLiteral("UF"), QStringLiteral("Modelo"), QStringLiteral("Proprietário")});
+    QHBoxLayout *linhaClientes =
+        subAba(tbCargaClientes, "tbCargaClientes", QStringLiteral("Clientes"), SpeedButton2, "SpeedButton2",
+               cxGridCargaCliente, "cxGridCargaCliente",
+               {QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("Endereço"), QStringLiteral("CEP"),
+                QStringLiteral("Cidade"), QStringLiteral("UF")});
+    cxDtInicialCargaDados = campoData(tbCargaClientes, "cxDtInicialCargaDados");
+    cxDtFinalCargaDados = campoData(tbCargaClientes, "cxDtFinalCargaDados");
+    linhaClientes->insertWidget(0, new QLabel(QStringLiteral("Clientes com Fatramento entre"), tbCargaClientes));
+    linhaClientes->insertWidget(1, cxDtInicialCargaDados);
+    linhaClientes->insertWidget(2, cxDtFinalCargaDados);
+    cxGridCargaVeiculo->setColumnHidden(2, true);
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] { comando([this] { pgPrincipalChange(); }); });
+
+    // Progress panel, shown only while a run works.
+    pnlProgressBar = new QFrame(this);
+    pnlProgressBar->setObjectName(QStringLiteral("pnlProgressBar"));
+    auto *progresso = new QVBoxLayout(pnlProgressBar);
+    cxLblProgressBar = new QLabel(pnlProgressBar);
+    cxLblProgressBar->setObjectName(QStringLiteral("cxLblProgressBar"));
+    cxLblProgressBar->setAlignment(Qt::AlignCenter);
+    cxLblProgressBar->setStyleSheet(QStringLiteral("color: navy; font-weight: bold;"));
+    cxProgressBar = new QProgressBar(pnlProgressBar);
+    cxProgressBar->setObjectName(QStringLiteral("cxProgressBar"));
+    progresso->addWidget(cxLblProgressBar);
+    progresso->addWidget(cxProgressBar);
+    layoutConteudo()->addWidget(pnlProgressBar);
+    pnlProgressBar->hide();
+    m_interacao.defineProgresso(pnlProgressBar, cxProgressBar, cxLblProgressBar);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::comando(const std::function<void()> &acao) { executaComando(m_interacao, acao); }
+
+void TF_IntegracaoPedidosRoteirizacao::FormCreate() { pgPedidos->setCurrentWidget(tabPedidoPendente); }
+
+void TF_IntegracaoPedidosRoteirizacao::FormDestroy() {}
+
+void TF_IntegracaoPedidosRoteirizacao::FormShow() {
+    TF_Single_Form5::FormShow();
+    if (m_mostrada)
+        return;
+    m_mostrada = true;
+    comando([this] {
+        Q_Empresa = listaEmpresas(m_banco);
+        cmbEmpresa->clear();
+        for (const EmpresaRoteirizacao &e : Q_Empresa)
+            cmbEmpresa->addItem(e.razaoSocial, e.codigo);
+        const QVariant empresa = EmpresaSessao(m_banco);
+        cmbEmpresa->setCurrentIndex(cmbEmpresa->findData(empresa.toInt()));
+        Q_Parametros.abre(m_banco, empresaEscolhida());
+        Q_ParametrosAfterOpen();
+
+        const QDate hoje = DataHoraServidor(m_banco).date();
+        edtDataInicial->setDate(hoje.addDays(-30));
+        edtDataFinal->setDate(hoje);
+        cxDtInicialCargaDados->setDate(hoje.addDays(-360));
+        cxDtFinalCargaDados->setDate(hoje);
+
+        // Captions are set once, for the company shown first; a later change of company does not redo them.
+        const AparenciaLayout aparencia = aparenciaLayout(Q_Parametros.layout());
+        if (!aparencia.legendaTela.isEmpty())
+            setWindowTitle(aparencia.legendaTela);
+        if (aparencia.gerarComoEnviar) {
+            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), false);
+            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), false);
+            m_colunaIdRavex = true;
+            cxGridCargaVeiculo->setColumnHidden(2, false);
+            B_Gerar->setText(QStringLiteral("Enviar"));
+            btnCargaVeiculos->setText(QStringLiteral("Enviar"));
+        }
+    });
+    pgPrincipal->setCurrentWidget(tabPedidos);
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+    pnlProgressBar->hide();
+}
+
+int TF_IntegracaoPedidosRoteirizacao::empresaEscolhida() const { return cmbEmpresa->currentData().toInt(); }
+
+void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
+    const AparenciaLayout aparencia = aparenciaLayout(Q_Parametros.layout());
+    B_ProcessarRetorno->setVisible(aparencia.retornoVisivel);
+    pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), aparencia.retornoVisivel);
+    pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), aparencia.cargaInicialVisivel);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
+    Q_Parametros.abre(m_banco, empresaEscolhida());
+    Q_ParametrosAfterOpen();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
+    if (pgPrincipal->currentWidget() != tbCargaInicial)
+        return;
+    if (Q_Parametros.layout() == 5) {
+        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), true);
+        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), true);
+        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbVeiculos), false);
+    }
+}
+
+void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() { pgPedidos->setCurrentWidget(tabPedidoPendente); }
+
+void TF_IntegracaoPedidosRoteirizacao::recarrega(ListaPedidos &lista) {
+    lista.fecha();
+    lista.abre(m_banco, empresaEscolhida(), edtDataInicial->date(), edtDataFinal->date());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
+    if (pgPrincipal->currentWidget() != tbCargaInicial) {
+        QWidget *aba = pgPedidos->currentWidget();
+        if (aba == tabPedidoPendente)
+            recarrega(Q_Pedidos);
+        else if (aba == tabPedidoEnviado)
+            recarrega(Q_PedidosEnviados);
+        else if (aba == tabPedidosInconsistente)
+            recarrega(Q_PedidosInconsistente);
+    }
+    pnlProgressBar->hide();
+    QCoreApplication::processEvents();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
+    // What is printed is what the grid shows: with nothing visible there is nothing to print.
+    if (cxGridInconsistentes->filtro()->rowCount() == 0) {
+        m_interacao.aviso(QStringLiteral("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"));
+        return;
+    }
+    visualizaImpressaoGrade(*cxGridInconsistentes->tabela(), windowTitle() + QStringLiteral(" - Pedidos Inconsistentes"),
+                            this);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::exportaGrade(GradeLista *grade) {
+    if (grade->lista()->rowCount() == 0)
+        return;
+    Q_UNUSED(grade);
 }

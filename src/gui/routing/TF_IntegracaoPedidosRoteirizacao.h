@@ -1,12 +1,90 @@
 #pragma once
 
+#include "Empresas.h"
+#include "InteracaoDialogos.h"
+#include "ListaPedidos.h"
+#include "ParametrosRoteirizacao.h"
 #include "TF_Single_Form5.h"
 
-class TDataModule_Library;
+class BancoDados;
+class GradeLista;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class QToolButton;
 
-// The route-planning integration screen.
+// The route-planning integration screen: company, period, the pending, inconsistent and sent order
+// lists, the imported routes, the initial loads, and the export and return commands.
 class TF_IntegracaoPedidosRoteirizacao : public TF_Single_Form5 {
     Q_OBJECT
 public:
-    explicit TF_IntegracaoPedidosRoteirizacao(QWidget *parent = nullptr);
+    explicit TF_IntegracaoPedidosRoteirizacao(const BancoDados &banco, QWidget *parent = nullptr);
+    ~TF_IntegracaoPedidosRoteirizacao() override;
+
+    // Toolbar
+    QToolButton *B_Localizar, *B_Gerar, *B_ProcessarRetorno;
+    // Tabs and header
+    QTabWidget *pgPrincipal, *pgPedidos, *pgCargaInicial;
+    QWidget *tabPedidos, *tbCargaInicial, *tabPedidoPendente, *tabPedidosInconsistente, *tabPedidoEnviado,
+        *tabPedidoRoteirizado, *tbProdutos, *tbVeiculos, *tbCargaClientes;
+    QFrame *pnlTop;
+    QComboBox *cmbEmpresa;
+    QDateEdit *edtDataInicial, *edtDataFinal, *cxDtInicialCargaDados, *cxDtFinalCargaDados;
+    // Order lists and their grids
+    ListaPedidos Q_Pedidos{TipoListaPedidos::Pendentes};
+    ListaPedidos Q_PedidosInconsistente{TipoListaPedidos::Inconsistentes};
+    ListaPedidos Q_PedidosEnviados{TipoListaPedidos::Enviados};
+    GradeLista *cxGridPendentes, *cxGridInconsistentes, *cxGridEnviados;
+    QPushButton *b_SelecionarTodos, *b_DesmarcarTodos, *b_InverterSelecao, *btnExportaExcel;
+    QPushButton *b_SelecionarTodosEnviados, *b_DesmarcarTodosEnviados, *b_InverterSelecaoEnviados, *SpeedButton1;
+    QPushButton *SpeedButton3;
+    // Imported routes
+    QTableView *cxGridRota;
+    QPushButton *btnDetalhesRota, *btnExcluirRota, *btnVisualizarArq;
+    // Initial loads
+    QTableView *cxGridCargaProduto, *cxGridCargaVeiculo, *cxGridCargaCliente;
+    QPushButton *btnCargaProdutos, *btnCargaVeiculos, *SpeedButton2;
+    // Progress panel
+    QFrame *pnlProgressBar;
+    QProgressBar *cxProgressBar;
+    QLabel *cxLblProgressBar;
+
+    ParametrosRoteirizacao Q_Parametros;
+    std::vector<EmpresaRoteirizacao> Q_Empresa;
+
+    Interacao &interacao() { return m_interacao; }
+    // The chosen company (the combo's key), 0 when none.
+    int empresaEscolhida() const;
+    // Column of the vehicle grid shown only for Ravex.
+    bool colunaIdRavexVisivel() const { return m_colunaIdRavex; }
+
+    // Event handlers of the screen, public so that the command line and tests drive them like the user.
+    void B_LocalizarClick();
+    void cmbEmpresaCloseUp();
+    void Q_ParametrosAfterOpen();
+    void pgPrincipalChange();
+    void tabPedidosShow();
+    void SpeedButton3Click();
+    void exportaGrade(GradeLista *grade);
+
+protected:
+    void FormCreate() override;
+    void FormShow() override;
+    void FormDestroy() override;
+
+private:
+    void montaTela();
+    // Runs a handler inside the command wrapper: errors reach the error display, never Qt's event loop.
+    void comando(const std::function<void()> &acao);
+    void recarrega(ListaPedidos &lista);
+
+    const BancoDados &m_banco;
+    InteracaoDialogos m_interacao;
+    bool m_colunaIdRavex = false;
+    bool m_mostrada = false;
 };

@@ -1,0 +1,219 @@
+#include "ListaSelecionavel.h"
+
+#include "Consulta.h"
+
+#include <QDateTime>
+#include <QSqlRecord>
+
+ListaSelecionavel::ListaSelecionavel(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ListaSelecionavel::abre(Consulta &consulta) {
+    beginResetModel();
+    m_linhas.clear();
+    m_selecao.clear();
+    m_colunas.clear();
+    m_indices.clear();
+    m_aberta = false;
+    try {
+        consulta.executa();
+        const QSqlRecord registro = consulta.query().record();
+        for (int i = 0; i < registro.count(); ++i) {
+            const QString nome = registro.fieldName(i).toUpper();
+            m_colunas << nome;
+            m_indices.insert(nome, i);
+        }
+        m_colunaSelecionado = m_indices.value(QStringLiteral("SELECIONADO"), -1);
+        const int n = int(m_colunas.size());
+        while (consulta.proxima()) {
+            QVector<QVariant> linha(n);
+            for (int i = 0; i < n; ++i)
+                linha[i] = consulta.valor(i);
+            m_linhas.push_back(std::move(linha));
+        }
+        m_selecao.fill(0, m_linhas.size());
+        m_aberta = true;
+    } catch (...) {
+        m_linhas.clear();
+        endResetModel();
+        throw;
+    }
+    m_formatoPorColuna.resize(m_colunas.size());
+    for (int i = 0; i < m_colunas.size(); ++i)
+        m_formatoPorColuna[i] = m_formatos.value(m_colunas[i], Formato::Texto);
+    endResetModel();
+}
+
+void ListaSelecionavel::fecha() {
+    beginResetModel();
+    m_linhas.clear();
+    m_selecao.clear();
+    m_aberta = false;
+    endResetModel();
+}
+
+int ListaSelecionavel::coluna(const QString &nome) const { return m_indices.value(nome.toUpper(), -1); }
+
+QVariant ListaSelecionavel::valor(int linha, const QString &nome) const {
+    if (linha < 0 || linha >= m_linhas.size())
+        return QVariant();
+    if (nome.compare(QLatin1String("SELECIONADO"), Qt::CaseInsensitive) == 0)
+        return int(m_selecao[linha]);
+    const int c = coluna(nome);
+    return c < 0 ? QVariant() : m_linhas[linha][c];
+}
+
+bool ListaSelecionavel::selecionado(int linha) const { return m_selecao.value(linha) != 0; }
+
+QVector<int> ListaSelecionavel::linhasSelecionadas() const {
+    QVector<int> linhas;
+    for (int i = 0; i < m_selecao.size(); ++i)
+        if (m_selecao[i])
+            linhas << i;
+    return linhas;
+}
+
+void ListaSelecionavel::aplicaSelecao(const QVector<int> &linhas, Acao acao) {
+    if (linhas.isEmpty())
+        return;
+    int menor = int(m_linhas.size()), maior = -1;
+    for (int l : linhas) {
+        if (l < 0 || l >= m_selecao.size())
+            continue;
+        m_selecao[l] = acao == Acao::Inverter ? char(m_selecao[l] ? 0 : 1) : char(acao == Acao::Marcar);
+        menor = std::min(menor, l);
+        maior = std::max(maior, l);
+    }
+    if (maior >= 0 && m_colunaSelecionado >= 0)
+        Q_EMIT dataChanged(index(menor, m_colunaSelecionado), index(maior, m_colunaSelecionado),
+                           {Qt::CheckStateRole, Qt::DisplayRole, Qt::EditRole});
+}
+
+int ListaSelecionavel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_linhas.size()); }
+int ListaSelecionavel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_colunas.size()); }
+
+QString ListaSelecionavel::textoExibido(int linha, int coluna) const {
+    const QVariant &v = m_linhas[linha][coluna];
+    if (v.isNull())
+        return QString();
+    switch (m_formatoPorColuna.value(coluna, Formato::Texto)) {
+    case Formato::Numero2:
+        return m_regional.formataNumero(v.toDouble(), 2, true);
+    case Formato::Numero0:
+        return m_regional.formataNumero(v.toDouble(), 0, true);
+    case Formato::Data: {
+        const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
+        return d.toString(m_regional.formatoDataCurta);
+    }
+    case Formato::Texto:
+        break;
+    }
+    return v.toString();
+}
+
+QVariant ListaSelecionavel::data(const QModelIndex &index, int role) const {
+    if (!index.isValid() || index.row() >= m_linhas.size())
+        return QVariant();
+    const int linha = index.row(), coluna = index.column();
+    if (coluna == m_colunaSelecionado) {
+        switch (role) {
+        case Qt::CheckStateRole:
+            return m_selecao[linha] ? Qt::Checked : Qt::Unchecked;
+        case Qt::EditRole:
+        case PapelValor:
+            return int(m_selecao[linha]);
+        default:
+            return QVariant();
+        }
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return textoExibido(linha, coluna);
+    case Qt::EditRole:
+    case PapelValor:
+        return m_linhas[linha][coluna];
+    case PapelVermelho:
+        return linhaVermelha(linha);
+    case Qt::TextAlignmentRole: {
+        const Formato f = m_formatoPorColuna.value(coluna, Formato::Texto);
+        if (f == Formato::Numero0 || f == Formato::Numero2)
+            return int(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+bool ListaSelecionavel::setData(const QModelIndex &index, const QVariant &value, int role) {
+    if (!index.isValid() || index.column() != m_colunaSelecionado ||
+        (role != Qt::CheckStateRole && role != Qt::EditRole))
+        return false;
+    const bool marca = role == Qt::CheckStateRole ? value.toInt() == Qt::Checked : value.toInt() != 0;
+    aplicaSelecao({index.row()}, marca ? Acao::Marcar : Acao::Desmarcar);
+    return true;
+}
+
+Qt::ItemFlags ListaSelecionavel::flags(const QModelIndex &index) const {
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && index.column() == m_colunaSelecionado)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+QVariant ListaSelecionavel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_colunas.size())
+        return m_colunas[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+FiltroLista::FiltroLista(QObject *parent) : QSortFilterProxyModel(parent) {
+    setSortRole(ListaSelecionavel::PapelValor);
+    setSortCaseSensitivity(Qt::CaseInsensitive);
+    // Ticking a row must not make it jump or vanish under the user's eyes.
+    setDynamicSortFilter(false);
+}
+
+void FiltroLista::defineFiltro(int coluna, const QString &texto) {
+    if (texto.isEmpty())
+        m_filtros.remove(coluna);
+    else
+        m_filtros.insert(coluna, texto);
+    invalidateFilter();
+}
+
+void FiltroLista::limpaFiltros() {
+    m_filtros.clear();
+    invalidateFilter();
+}
+
+bool FiltroLista::filterAcceptsRow(int linhaFonte, const QModelIndex &paiFonte) const {
+    for (auto it = m_filtros.cbegin(); it != m_filtros.cend(); ++it) {
+        const QString texto = sourceModel()->index(linhaFonte, it.key(), paiFonte).data(Qt::DisplayRole).toString();
+        if (!texto.contains(it.value(), Qt::CaseInsensitive))
+            return false;
+    }
+    return true;
+}
+
+QVariant FiltroLista::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && sourceModel()) {
+        const QString nome = sourceModel()->headerData(section, orientation, role).toString();
+        const auto legenda = m_legendas.constFind(nome);
+        if (legenda != m_legendas.cend())
+            return *legenda;
+    }
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+QVector<int> FiltroLista::linhasVisiveis() const {
+    QVector<int> linhas;
+    linhas.reserve(rowCount());
+    for (int r = 0; r < rowCount(); ++r)
+        linhas << mapToSource(index(r, 0)).row();
+    return linhas;
+}
+
+void FiltroLista::aplicaSelecao(ListaSelecionavel::Acao acao) {
+    if (auto *lista = qobject_cast<ListaSelecionavel *>(sourceModel()))
+        lista->aplicaSelecao(linhasVisiveis(), acao);
+}
