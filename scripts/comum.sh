@@ -35,7 +35,7 @@ compila() {
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$RAIZ" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
-  cmake --build "$BUILD" -- -j"$(nproc)"
+  cmake --build "$BUILD" -- -j"$(nproc)" >&2
 }
 
 # Runs a PostgreSQL program as the cluster's owner (postgres when we are root).

@@ -6,12 +6,13 @@
 #include "Empresas.h"
 #include "Erros.h"
 #include "InteracaoTerminal.h"
+#include "ListaPedidos.h"
 #include "RotinasBanco.h"
 
 #include <QUuid>
 #include <functional>
-#include <optional>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -20,6 +21,9 @@ const char *const kUso =
     "\n"
     "Comandos:\n"
     "  empresas   lista as empresas com o layout do roteirizador e a data/hora do servidor (padrão)\n"
+    "  pedidos    [--lista pendentes|inconsistentes|enviados] [--de DD/MM/AAAA] [--ate DD/MM/AAAA]\n"
+    "             [--csv | --planilha ARQUIVO.xls|ARQUIVO.xlsx]\n"
+    "             lista os pedidos da empresa no período (padrão: pendentes dos últimos 30 dias)\n"
     "\n"
     "A conexão vem de --db ou da variável de ambiente ROTEIRIZACAO_DB.\n";
 
@@ -37,8 +41,10 @@ constexpr int kUsoErrado = 2;
 
 int comandoEmpresas(const BancoDados &banco, const Opcoes &, QTextStream &saida) {
     saida << "Servidor: " << TextoDataHora(DataHoraServidor(banco)) << Qt::endl;
-    saida << QStringLiteral("%1  %2  %3").arg(QStringLiteral("Cód."), 4).arg(QStringLiteral("Empresa"), -60).arg(
-                 QStringLiteral("Layout do roteirizador"))
+    saida << QStringLiteral("%1  %2  %3")
+                 .arg(QStringLiteral("Cód."), 4)
+                 .arg(QStringLiteral("Empresa"), -60)
+                 .arg(QStringLiteral("Layout do roteirizador"))
           << Qt::endl;
     for (const EmpresaRoteirizacao &e : listaEmpresas(banco)) {
         QString layout;
@@ -48,8 +54,106 @@ int comandoEmpresas(const BancoDados &banco, const Opcoes &, QTextStream &saida)
             layout = QStringLiteral("%1 - exporta como PathFind").arg(*e.layout);
         else
             layout = QStringLiteral("%1 - %2").arg(*e.layout).arg(legendaLayout(*e.layout));
-        saida << QStringLiteral("%1  %2  %3").arg(e.codigo, 4).arg(e.razaoSocial, -60).arg(layout) << Qt::endl;
+        saida << QStringLiteral("%1  %2  %3").arg(e.codigo, 4).arg(e.razaoSocial, -60).arg(layout)
+              << Qt::endl;
     }
+    return 0;
+}
+
+// Value of "--name VALUE" among the command's own arguments.
+std::optional<QString> opcao(const QStringList &argumentos, const QString &nome) {
+    const qsizetype i = argumentos.indexOf(nome);
+    if (i < 0)
+        return std::nullopt;
+    if (i + 1 >= argumentos.size())
+        throw Erro(nome + QStringLiteral(" precisa de um valor."));
+    return argumentos.at(i + 1);
+}
+
+QDate dataOpcao(const QStringList &argumentos, const QString &nome, const QDate &padrao) {
+    const auto texto = opcao(argumentos, nome);
+    if (!texto)
+        return padrao;
+    const QDate data = QDate::fromString(*texto, QStringLiteral("dd/MM/yyyy"));
+    if (!data.isValid())
+        throw Erro(nome + QStringLiteral(": data inválida \"") + *texto +
+                   QStringLiteral("\" (use DD/MM/AAAA)."));
+    return data;
+}
+
+QString campoCsv(QString texto) {
+    if (texto.contains(QLatin1Char(';')) || texto.contains(QLatin1Char('"')) ||
+        texto.contains(QLatin1Char('\n')))
+        texto =
+            QLatin1Char('"') + texto.replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+    return texto;
+}
+
+int comandoPedidos(const BancoDados &banco, const Opcoes &opcoes, QTextStream &saida) {
+    const QString nomeLista =
+        opcao(opcoes.argumentos, QStringLiteral("--lista")).value_or(QStringLiteral("pendentes"));
+    const auto tipo = tipoListaPorNome(nomeLista);
+    if (!tipo)
+        throw Erro(QStringLiteral("Lista desconhecida: ") + nomeLista +
+                   QStringLiteral(" (use pendentes, inconsistentes ou enviados)."));
+    const QDate hoje = DataHoraServidor(banco).date();
+    const QDate de = dataOpcao(opcoes.argumentos, QStringLiteral("--de"), hoje.addDays(-30));
+    const QDate ate = dataOpcao(opcoes.argumentos, QStringLiteral("--ate"), hoje);
+    const int empresa = opcoes.empresa.value_or(EmpresaSessao(banco).toInt());
+
+    ListaPedidos lista(*tipo);
+    lista.defineRegional(Configuracao().regional());
+    lista.abre(banco, empresa, de, ate);
+
+    std::vector<int> colunas;
+    QStringList titulos;
+    for (const ColunaVisivel &c : colunasVisiveis(*tipo)) {
+        if (c.legenda.isEmpty())
+            continue; // the tick box has no meaning here
+        colunas.push_back(lista.coluna(c.nome));
+        titulos << c.legenda;
+    }
+    auto texto = [&](int linha, int coluna) { return lista.index(linha, coluna).data().toString(); };
+
+    if (opcoes.argumentos.contains(QStringLiteral("--csv"))) {
+        QStringList cabecalho;
+        for (const QString &t : titulos)
+            cabecalho << campoCsv(t);
+        saida << cabecalho.join(QLatin1Char(';')) << '\n';
+        for (int l = 0; l < lista.rowCount(); ++l) {
+            QStringList campos;
+            for (int c : colunas)
+                campos << campoCsv(texto(l, c));
+            saida << campos.join(QLatin1Char(';')) << '\n';
+        }
+        saida.flush();
+        return 0;
+    }
+
+    // A table for the terminal: each column as wide as its widest value, up to 40 characters.
+    std::vector<int> larguras;
+    for (size_t i = 0; i < colunas.size(); ++i) {
+        qsizetype largura = titulos[qsizetype(i)].size();
+        for (int l = 0; l < lista.rowCount(); ++l)
+            largura = std::max(largura, texto(l, colunas[i]).size());
+        larguras.push_back(int(std::min<qsizetype>(largura, 40)));
+    }
+    auto linha = [&](const std::function<QString(size_t)> &valor) {
+        QStringList partes;
+        for (size_t i = 0; i < colunas.size(); ++i)
+            partes << valor(i).left(larguras[i]).leftJustified(larguras[i]);
+        saida << partes.join(QStringLiteral("  ")).trimmed() << '\n';
+    };
+    saida << QStringLiteral("Empresa %1 - %2 pedidos %3 de %4 a %5")
+                 .arg(empresa)
+                 .arg(lista.rowCount())
+                 .arg(nomeLista, de.toString(QStringLiteral("dd/MM/yyyy")),
+                      ate.toString(QStringLiteral("dd/MM/yyyy")))
+          << '\n';
+    linha([&](size_t i) { return titulos[qsizetype(i)]; });
+    for (int l = 0; l < lista.rowCount(); ++l)
+        linha([&](size_t i) { return texto(l, colunas[i]); });
+    saida.flush();
     return 0;
 }
 
@@ -58,6 +162,7 @@ using Comando = std::function<int(const BancoDados &, const Opcoes &, QTextStrea
 const std::map<QString, Comando> &comandos() {
     static const std::map<QString, Comando> tabela{
         {QStringLiteral("empresas"), comandoEmpresas},
+        {QStringLiteral("pedidos"), comandoPedidos},
     };
     return tabela;
 }
@@ -113,7 +218,8 @@ int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &e
     }
 
     InteracaoTerminal interacao(saida, erros, entrada, opcoes.sim);
-    const QString nomeConexao = QStringLiteral("roteirizacao_cli_") + QUuid::createUuid().toString(QUuid::Id128);
+    const QString nomeConexao =
+        QStringLiteral("roteirizacao_cli_") + QUuid::createUuid().toString(QUuid::Id128);
     int resultado = kFalha;
     const bool ok = executaComando(interacao, [&] {
         const Configuracao configuracao;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BancoDados.h"
+#include "QtParaGtest.h"
 
 #include <QString>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Interacao.h"
+#include "QtParaGtest.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,5 +1,6 @@
 #include "BancoTeste.h"
 #include "ComandosCli.h"
+#include "Fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,41 @@ TEST(Cli, ConexaoPeloAmbienteEErros) {
     EXPECT_EQ(falha.codigo, 1);
     EXPECT_TRUE(falha.erros.contains(u"nao_existe"_s)) << falha.erros.toStdString();
     EXPECT_FALSE(falha.erros.contains(u"segredo123"_s));
+}
+
+} // namespace
+
+namespace {
+
+TEST(Cli, PedidosComAsColunasDaGrade) {
+    BancoTeste t;
+    carregaFixture(t, u"sql/base_pedidos.sql"_s);
+    t.executa(u"SELECT teste.pedido(1, 1, DATE '2026-12-10'); SELECT teste.item(1, 1, 12);"
+              "SELECT teste.pedido(2, 1, DATE '2026-12-10', 'L', 'B'); SELECT teste.item(2, 1, 5);"
+              "SELECT teste.pedido(3, 1, DATE '2026-12-11'); SELECT teste.item(3, 1, 5);"_s);
+    const QStringList base{u"--db"_s, t.conninfo(),    u"pedidos"_s, u"--empresa"_s, u"1"_s,
+                           u"--de"_s, u"10/12/2026"_s, u"--ate"_s,   u"10/12/2026"_s};
+    const Saida csv = roda(base + QStringList{u"--csv"_s});
+    ASSERT_EQ(csv.codigo, 0) << csv.erros.toStdString();
+    const QStringList linhas = csv.texto.split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 2);
+    EXPECT_EQ(linhas[0],
+              u"Pedido;Romaneio;Razão Social;Nome Fantasia;Bairro;Cidade;Vendedor;Setor Entrega;Emissão;"
+              "Entrega;Peso;Volumes;Região Venda"_s);
+    EXPECT_EQ(linhas[1],
+              u"1;;Mercado São José Ltda;Mercado São José;Centro;São Paulo;Carlos;Zona Sul;10/12/2026;"
+              "10/12/2026;12,00;3;Capital"_s);
+
+    const Saida inconsistentes = roda(base + QStringList{u"--lista"_s, u"inconsistentes"_s});
+    ASSERT_EQ(inconsistentes.codigo, 0);
+    EXPECT_TRUE(inconsistentes.texto.contains(u"Bloqueado na SEFAZ"_s)) << inconsistentes.texto.toStdString();
+
+    const Saida listaErrada = roda(base + QStringList{u"--lista"_s, u"todas"_s});
+    EXPECT_EQ(listaErrada.codigo, 1);
+    EXPECT_TRUE(listaErrada.erros.contains(u"Lista desconhecida: todas"_s));
+    const Saida dataErrada = roda({u"--db"_s, t.conninfo(), u"pedidos"_s, u"--de"_s, u"31/02/2026"_s});
+    EXPECT_EQ(dataErrada.codigo, 1);
+    EXPECT_TRUE(dataErrada.erros.contains(u"data inválida"_s));
 }
 
 } // namespace

@@ -1,0 +1,162 @@
+// What only the integration screen does: controls by layout, company change, the selection buttons on
+// what the grid shows, reload, the empty print message.
+
+#include "BancoTeste.h"
+#include "Fixture.h"
+#include "GradeLista.h"
+#include "RotinasBanco.h"
+#include "TF_IntegracaoPedidosRoteirizacao.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers the message boxes a command opens, remembering their texts.
+struct CaixasDeMensagem {
+    QStringList textos;
+    QTimer timer;
+    CaixasDeMensagem() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                textos << caixa->text();
+                caixa->done(QMessageBox::Ok);
+            }
+        });
+        timer.start(5);
+    }
+};
+
+class TelaIntegracao : public ::testing::Test {
+protected:
+    BancoTeste t;
+    void SetUp() override { carregaFixture(t, u"sql/base_pedidos.sql"_s); }
+
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> abre(int empresa) {
+        DefineEmpresaSessao(t.banco(), empresa);
+        auto tela = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(t.banco());
+        tela->show();
+        return tela;
+    }
+};
+
+bool abaVisivel(QTabWidget *abas, QWidget *aba) {
+    return abas->isTabVisible(abas->indexOf(aba));
+}
+
+TEST_F(TelaIntegracao, ControlesPorLayout) {
+    struct Caso {
+        int empresa;
+        QString titulo, gerar;
+        bool retorno, carga, produtos, veiculos, clientes;
+    };
+    const QString padrao = u"Integração Roteirização"_s;
+    const Caso casos[] = {
+        {1, u"Integração Pedidos Roteirizador"_s, u"&Gerar"_s, false, false, true, true, true},
+        {2, u"Integração Pedidos - Visilog"_s, u"&Gerar"_s, true, false, true, true, true},
+        {3, u"Integração Pedidos Pathfind"_s, u"&Gerar"_s, true, true, true, true, true},
+        {4, u"Integração Pedidos Ravex 2.0"_s, u"Enviar"_s, true, true, false, true, false},
+        {5, u"Integração Pedidos Roadnet"_s, u"&Gerar"_s, true, true, true, false, true},
+        {6, padrao, u"&Gerar"_s, false, false, true, true, true}, // a value without a planner of its own
+        {7, padrao, u"&Gerar"_s, false, false, true, true, true}, // no routing parameters at all
+    };
+    for (const Caso &c : casos) {
+        auto tela = abre(c.empresa);
+        SCOPED_TRACE(c.empresa);
+        EXPECT_EQ(tela->empresaEscolhida(), c.empresa);
+        EXPECT_EQ(tela->windowTitle(), c.titulo);
+        EXPECT_EQ(tela->B_Gerar->text(), c.gerar);
+        EXPECT_EQ(tela->B_ProcessarRetorno->isVisible(), c.retorno);
+        EXPECT_EQ(abaVisivel(tela->pgPedidos, tela->tabPedidoRoteirizado), c.retorno);
+        EXPECT_EQ(abaVisivel(tela->pgPrincipal, tela->tbCargaInicial), c.carga);
+        EXPECT_EQ(tela->pgPedidos->currentWidget(), tela->tabPedidoPendente);
+        EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+        if (c.carga)
+            tela->pgPrincipal->setCurrentWidget(tela->tbCargaInicial);
+        EXPECT_EQ(abaVisivel(tela->pgCargaInicial, tela->tbProdutos), c.produtos);
+        EXPECT_EQ(abaVisivel(tela->pgCargaInicial, tela->tbVeiculos), c.veiculos);
+        EXPECT_EQ(abaVisivel(tela->pgCargaInicial, tela->tbCargaClientes), c.clientes);
+        EXPECT_EQ(tela->colunaIdRavexVisivel(), c.empresa == 4);
+        EXPECT_EQ(tela->btnCargaVeiculos->text(), c.empresa == 4 ? u"Enviar"_s : u"Gerar Carga"_s);
+    }
+}
+
+TEST_F(TelaIntegracao, TrocaDeEmpresaMudaVisibilidadeMasNaoLegendas) {
+    auto tela = abre(1);
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    EXPECT_EQ(tela->edtDataInicial->date(), hoje.addDays(-30));
+    EXPECT_EQ(tela->edtDataFinal->date(), hoje);
+    EXPECT_FALSE(tela->B_ProcessarRetorno->isVisible());
+
+    tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(4));
+    Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
+    EXPECT_TRUE(tela->B_ProcessarRetorno->isVisible());
+    EXPECT_TRUE(abaVisivel(tela->pgPrincipal, tela->tbCargaInicial));
+    EXPECT_EQ(tela->windowTitle(), u"Integração Pedidos Roteirizador"_s);
+    EXPECT_EQ(tela->B_Gerar->text(), u"&Gerar"_s);
+    // the company list shows each company as its two-digit code and name
+    EXPECT_EQ(tela->cmbEmpresa->currentText(), u"04 - Ravex Alimentos"_s);
+}
+
+TEST_F(TelaIntegracao, SelecionarTodosDepoisDoFiltroERecarga) {
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    for (int p = 1; p <= 4; ++p)
+        t.executa(
+            u"SELECT teste.pedido(%1, 1, DATE '%2', p_cliente => %3); SELECT teste.item(%1, 1, 5);"_s.arg(p)
+                .arg(hoje.toString(Qt::ISODate))
+                .arg(p <= 2 ? 100 : 101));
+    auto tela = abre(1);
+    tela->B_Localizar->click();
+    EXPECT_EQ(tela->Q_Pedidos.rowCount(), 4);
+
+    GradeLista *grade = tela->cxGridPendentes;
+    grade->colunaFiltro()->setCurrentIndex(grade->colunaFiltro()->findText(u"Razão Social"_s));
+    grade->textoFiltro()->setText(u"mercado"_s);
+    EXPECT_EQ(grade->tabela()->model()->rowCount(), 2);
+    tela->b_SelecionarTodos->click();
+    EXPECT_EQ(tela->Q_Pedidos.linhasSelecionadas(), (QVector<int>{0, 1}));
+    tela->b_InverterSelecao->click();
+    EXPECT_TRUE(tela->Q_Pedidos.linhasSelecionadas().isEmpty());
+    tela->b_SelecionarTodos->click();
+
+    tela->B_Localizar->click();
+    EXPECT_TRUE(tela->Q_Pedidos.linhasSelecionadas().isEmpty());
+    EXPECT_EQ(grade->tabela()->model()->rowCount(), 2); // the grid's filter stays
+
+    // the grid shows the captions in order and hides the other columns
+    QTableView *tabela = grade->tabela();
+    QStringList titulos;
+    for (int v = 0; v < tabela->horizontalHeader()->count(); ++v) {
+        const int c = tabela->horizontalHeader()->logicalIndex(v);
+        if (!tabela->isColumnHidden(c))
+            titulos << tabela->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(titulos,
+              (QStringList{QString(), u"Pedido"_s, u"Romaneio"_s, u"Razão Social"_s, u"Nome Fantasia"_s,
+                           u"Bairro"_s, u"Cidade"_s, u"Vendedor"_s, u"Setor Entrega"_s, u"Emissão"_s,
+                           u"Entrega"_s, u"Peso"_s, u"Volumes"_s, u"Região Venda"_s}));
+}
+
+TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
+    auto tela = abre(1);
+    tela->pgPedidos->setCurrentWidget(tela->tabPedidosInconsistente);
+    tela->B_Localizar->click();
+    CaixasDeMensagem caixas;
+    tela->SpeedButton3->click();
+    EXPECT_EQ(caixas.textos,
+              QStringList{u"ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"_s});
+}
+
+} // namespace
