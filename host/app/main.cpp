@@ -2,7 +2,9 @@
 // in kovra.kovra_session as "*BDE*" rows, loads the plug-in with dlopen, hands it the session with
 // DBSync, opens the integration screen and calls LibExit before unloading.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QTimer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -59,6 +61,21 @@ bool executa(QSqlQuery &q, const QString &sql, const QVariantList &valores = {})
     std::fprintf(stderr, "%s\n", qPrintable(q.lastError().text()));
     return false;
 }
+// Shows what a user sees: the screen with the pending orders listed, saved as a picture.
+void capturaTela(const QString &arquivo) {
+    for (QWidget *janela : QApplication::topLevelWidgets()) {
+        if (!janela->isVisible() || janela->objectName() != QLatin1String("F_IntegracaoPedidosRoteirizacao"))
+            continue;
+        janela->resize(1280, 760);
+        if (auto *localizar = janela->findChild<QAbstractButton *>(QStringLiteral("B_Localizar")))
+            localizar->click();
+        QCoreApplication::processEvents();
+        if (!janela->grab().save(arquivo))
+            std::fprintf(stderr, "Não foi possível gravar %s\n", qPrintable(arquivo));
+        janela->close();
+    }
+    QCoreApplication::quit();
+}
 } // namespace
 
 int main(int argc, char **argv) {
@@ -75,7 +92,10 @@ int main(int argc, char **argv) {
     QCommandLineOption opIdioma(QStringLiteral("idioma"), QStringLiteral("Idioma (1, 2 ou 3)."), QStringLiteral("n"),
                                 QStringLiteral("1"));
     QCommandLineOption opNaoModal(QStringLiteral("nao-modal"), QStringLiteral("Abre a tela sem bloquear o ERP."));
-    parser.addOptions({opConexao, opArquivo, opPlugin, opEmpresa, opIdioma, opNaoModal});
+    QCommandLineOption opCaptura(QStringLiteral("captura"),
+                                 QStringLiteral("Abre a tela, localiza os pedidos, grava a imagem da tela e sai."),
+                                 QStringLiteral("arquivo.png"));
+    parser.addOptions({opConexao, opArquivo, opPlugin, opEmpresa, opIdioma, opNaoModal, opCaptura});
     parser.process(app);
 
     QString conninfo = parser.value(opConexao);
@@ -131,8 +151,11 @@ int main(int argc, char **argv) {
             if (dbSync && abreTela && libExit) {
                 QByteArray nome = kConexao.toUtf8();
                 dbSync(nullptr, nome.data(), nullptr);
-                const bool naoModal = parser.isSet(opNaoModal);
+                const bool captura = parser.isSet(opCaptura);
+                const bool naoModal = parser.isSet(opNaoModal) || captura;
                 abreTela(nullptr, naoModal ? 0 : 1);
+                if (captura)
+                    QTimer::singleShot(200, [&] { capturaTela(parser.value(opCaptura)); });
                 if (naoModal)
                     app.exec();
                 libExit();

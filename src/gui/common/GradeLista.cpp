@@ -99,6 +99,9 @@ void GradeLista::arrumaColunas() {
         m_tabela->setColumnHidden(coluna, m_ocultas.value(c.nome.toUpper(), false));
     }
     m_tabela->resizeColumnsToContents();
+    for (int c = 0; c < total; ++c)
+        if (m_tabela->columnWidth(c) > 260)
+            m_tabela->setColumnWidth(c, 260);
     const int colunaTick = m_lista->coluna(QStringLiteral("SELECIONADO"));
     if (colunaTick >= 0)
         m_tabela->setColumnWidth(colunaTick, 28);

@@ -19,7 +19,8 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
 
     Panel_ToolBar = new QFrame(this);
     Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setFixedHeight(37);
+    // Tall enough for the glyph above the caption of the tool-bar buttons.
+    Panel_ToolBar->setFixedHeight(52);
     Panel_ToolBar->setAutoFillBackground(true);
     Panel_ToolBar->setStyleSheet(QStringLiteral("#Panel_ToolBar { background: white; }"));
     auto *barra = new QVBoxLayout(Panel_ToolBar);
@@ -56,7 +57,7 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
 
 QString TF_Global_Form5::estiloBotao() {
     return QStringLiteral("QToolButton { color: navy; font-weight: bold; border: none; min-width: 70px; "
-                          "min-height: 26px; } QToolButton:hover { background: #e8eef8; }");
+                          "min-height: 38px; } QToolButton:hover { background: #e8eef8; }");
 }
 
 void TF_Global_Form5::keyPressEvent(QKeyEvent *evento) {
