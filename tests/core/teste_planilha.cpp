@@ -17,6 +17,10 @@ QStringList arquivosDa(const QTemporaryDir &dir) {
     return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+int arquivosAbertos() {
+    return QDir(u"/proc/self/fd"_s).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
 QByteArray resumoDe(const QString &caminho) {
     QFile f(caminho);
     return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256)
@@ -141,17 +145,19 @@ TEST_P(PlanilhaPorFormato, TextosLongos) {
 }
 
 // Replacing a file writes the new workbook; abandoning a workbook half-way, or failing, leaves the file
-// that was there as it was and nothing else in the folder.
+// that was there as it was, nothing else in the folder, and no file open.
 TEST_P(PlanilhaPorFormato, SubstituiOuDeixaComoEstava) {
     const QString arquivo = caminho(u"clientes"_s);
     escreveSimples(arquivo, u"primeira"_s);
     const QByteArray antes = resumoDe(arquivo);
+    const int abertos = arquivosAbertos();
     {
         Planilha p(arquivo, u"Aba"_s, {{u"Conteúdo"_s, 10}});
         p.escreveLinha(textos({u"abandonada"_s}));
     }
     EXPECT_EQ(resumoDe(arquivo), antes);
     EXPECT_EQ(arquivosDa(dir).size(), 1);
+    EXPECT_EQ(arquivosAbertos(), abertos);
 
     escreveSimples(arquivo, u"segunda"_s);
     EXPECT_EQ(lePlanilha(arquivo).textos(1), QStringList{u"segunda"_s});

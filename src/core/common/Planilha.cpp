@@ -171,7 +171,7 @@ Planilha::~Planilha() {
 }
 
 void Planilha::escreveLinha(const QList<CelulaPlanilha> &celulas) {
-    if (m_salva)
+    if (!m_escritor)
         throw std::logic_error("Planilha::escreveLinha after salva");
     verificaLimites(m_formato, m_linhas + 2, celulas.size());
     m_escritor->escreveLinha(static_cast<quint32>(m_linhas + 1), celulas);
@@ -179,7 +179,7 @@ void Planilha::escreveLinha(const QList<CelulaPlanilha> &celulas) {
 }
 
 void Planilha::salva() {
-    if (m_salva)
+    if (!m_escritor)
         throw std::logic_error("Planilha::salva called twice");
     const QString motivo = m_escritor->salva();
     m_escritor.reset();

@@ -102,7 +102,7 @@ public:
 private:
     QString m_caminho;
     QString m_provisorio;
-    Formato m_formato;
+    Formato m_formato = Formato::Xlsx;
     qint64 m_linhas = 0;
     bool m_salva = false;
     std::unique_ptr<EscritorPlanilha> m_escritor;

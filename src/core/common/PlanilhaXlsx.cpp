@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QHash>
+#include <cstdio>
+#include <utility>
 #include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
@@ -15,15 +17,38 @@ QString motivoLib(lxw_error erro) {
     return QString::fromUtf8(lxw_strerror(erro));
 }
 
+// The workbook being written. One abandoned before it is saved is released without writing anything;
+// the library does not close the temporary file of the sheet's rows then, so that is done here, or every
+// abandoned export would keep a file open until the host ends.
+struct Livro {
+    lxw_workbook *livro = nullptr;
+    lxw_worksheet *aba = nullptr;
+
+    Livro() = default;
+    Livro(const Livro &) = delete;
+    Livro &operator=(const Livro &) = delete;
+    ~Livro() {
+        if (!livro)
+            return;
+        if (aba && aba->optimize_tmpfile) {
+            std::fclose(aba->optimize_tmpfile);
+            aba->optimize_tmpfile = nullptr;
+        }
+        lxw_workbook_free(livro);
+    }
+    // Writes the file; the library releases the workbook whatever the result.
+    lxw_error fecha() { return workbook_close(std::exchange(livro, nullptr)); }
+};
+
 class EscritorXlsx : public EscritorPlanilha {
 public:
     EscritorXlsx(const QString &caminho, const QString &nomeAba, const QList<ColunaPlanilha> &colunas) {
         lxw_workbook_options opcoes{};
         opcoes.constant_memory = LXW_TRUE;
-        m_livro.reset(workbook_new_opt(QFile::encodeName(caminho).constData(), &opcoes));
-        if (!m_livro)
+        m_livro.livro = workbook_new_opt(QFile::encodeName(caminho).constData(), &opcoes);
+        if (!m_livro.livro)
             throw Erro(u"Não foi possível criar a planilha %1."_s.arg(caminho));
-        m_aba = workbook_add_worksheet(m_livro.get(), nomeAba.toUtf8().constData());
+        m_aba = m_livro.aba = workbook_add_worksheet(m_livro.livro, nomeAba.toUtf8().constData());
         if (!m_aba)
             throw Erro(u"Nome de aba de planilha inválido: \"%1\"."_s.arg(nomeAba));
         for (qsizetype c = 0; c < colunas.size(); ++c)
@@ -54,8 +79,7 @@ public:
     }
 
     QString salva() override {
-        // workbook_close writes the file and releases the workbook, whatever its result.
-        const lxw_error erro = workbook_close(m_livro.release());
+        const lxw_error erro = m_livro.fecha();
         return erro == LXW_NO_ERROR ? QString() : motivoLib(erro);
     }
 
@@ -70,14 +94,13 @@ private:
             return nullptr;
         lxw_format *&f = m_formatos[codigo];
         if (!f) {
-            f = workbook_add_format(m_livro.get());
+            f = workbook_add_format(m_livro.livro);
             format_set_num_format(f, codigo.toUtf8().constData());
         }
         return f;
     }
 
-    // A workbook abandoned before salva() is released without writing anything.
-    std::unique_ptr<lxw_workbook, decltype(&lxw_workbook_free)> m_livro{nullptr, &lxw_workbook_free};
+    Livro m_livro;
     lxw_worksheet *m_aba = nullptr;
     QHash<QString, lxw_format *> m_formatos;
 };
