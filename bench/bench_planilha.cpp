@@ -21,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int Colunas = 20;
+// Where the generation-only measurement puts its result, so that the rows are not optimised away.
+volatile double sumidouro = 0;
 
 // A grid like the order lists: codes, names and addresses (mostly distinct), cities and states
 // (repeated), dates, weights and values.
@@ -99,7 +101,7 @@ int filho(const QString &modo, int linhas, const QString &pasta) {
         double soma = 0;
         for (int i = 0; i < linhas; ++i)
             soma += linhaDaGrade(i).first().numero;
-        std::fprintf(stderr, "%g\n", soma);
+        sumidouro = soma;
     } else if (modo == u"csv") {
         arquivo = QDir(pasta).filePath(u"grade.csv"_s);
         QFile f(arquivo);
@@ -161,8 +163,8 @@ int main(int argc, char **argv) {
     const QString pasta = iPasta > 0 && iPasta + 1 < args.size() ? args.at(iPasta + 1) : temporaria.path();
     QDir().mkpath(pasta);
 
-    std::printf("%-6s %8s %9s %12s %10s %12s %10s\n", "modo", "linhas", "segundos", "x CSV", "pico MB",
-                "arquivo MB", "");
+    std::printf("%-6s %8s %9s %12s %10s %12s\n", "modo", "linhas", "segundos", "x CSV", "pico MB",
+                "arquivo MB");
     for (const auto &[formato, linhas] : {std::pair{u"xlsx"_s, 100000}, std::pair{u"xls"_s, 60000}}) {
         const Medida gera = mede(u"gera"_s, linhas, pasta);
         const Medida csv = mede(u"csv"_s, linhas, pasta);

@@ -161,7 +161,7 @@ public:
     void grava(QByteArray &fluxo) {
         const auto unicos = static_cast<quint32>(m_textos.size());
         // EXTSST points at every `porBloco`-th string so that a reader can jump into the table; at most
-        // 128 such pointers, as Excel writes.
+        // 128 such pointers (at least 8 strings apart), which keeps EXTSST within one record.
         const quint16 porBloco = static_cast<quint16>(std::max<quint32>(8, (unicos + 127) / 128));
         Corpo extsst;
         extsst.u16(porBloco);
