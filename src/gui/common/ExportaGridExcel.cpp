@@ -1,0 +1,106 @@
+#include "ExportaGridExcel.h"
+
+#include "Interacao.h"
+#include "Planilha.h"
+
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The grid's width of a column in characters of its font, as a spreadsheet measures columns (the width
+// of the digit "0", without the few pixels of margin that the spreadsheet adds itself).
+double larguraEmCaracteres(const QTableView *grid, int coluna) {
+    const int digito = std::max(1, grid->fontMetrics().horizontalAdvance(u'0'));
+    return std::clamp((grid->columnWidth(coluna) - 5) / double(digito), 1.0, 255.0);
+}
+
+// Numbers and dates keep their type, so that the spreadsheet can sum and sort them; anything else is
+// written as the grid's text. A tick box without a text is written as 1 or 0, like the ERP's own
+// SELECIONADO columns.
+CelulaPlanilha celulaDe(const QModelIndex &indice) {
+    const QVariant valor = indice.data(Qt::DisplayRole);
+    if (valor.isNull()) {
+        const QVariant marca = indice.data(Qt::CheckStateRole);
+        if (!valor.isValid() && marca.isValid())
+            return CelulaPlanilha::deNumero(marca.toInt() == Qt::Checked ? 1 : 0);
+        return CelulaPlanilha::vazia();
+    }
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return CelulaPlanilha::deNumero(valor.toDouble());
+    case QMetaType::Bool:
+        return CelulaPlanilha::deNumero(valor.toBool() ? 1 : 0);
+    case QMetaType::QDate:
+        return CelulaPlanilha::deData(valor.toDate());
+    case QMetaType::QDateTime: {
+        // The ERP writes a date-time at midnight as its date alone.
+        const QDateTime dataHora = valor.toDateTime();
+        return dataHora.time() == QTime(0, 0) ? CelulaPlanilha::deData(dataHora.date())
+                                              : CelulaPlanilha::deDataHora(dataHora);
+    }
+    default:
+        return CelulaPlanilha::deTexto(valor.toString());
+    }
+}
+
+} // namespace
+
+QString EscolheArquivoExcel(Interacao &interacao) {
+    const QString nome = interacao.arquivoParaSalvar(u"Exportar dados do grid"_s,
+                                                     {u"Excel XLSX (*.xlsx)"_s, u"Excel XLS (*.xls)"_s});
+    if (nome.isEmpty())
+        return QString();
+    if (QFileInfo::exists(nome) && !interacao.pergunta(u"Arquivo já existe. Deseja substituí-lo?"_s))
+        return QString();
+    return nome;
+}
+
+void ExportaGridExcel(QTableView *grid, Interacao &interacao) {
+    const QString nome = EscolheArquivoExcel(interacao);
+    if (nome.isEmpty())
+        return;
+    if (!Planilha::formatoDoArquivo(nome))
+        throw Erro(u"Extensão de arquivo não suportada!"_s);
+
+    const QAbstractItemModel *modelo = grid->model();
+    const QHeaderView *cabecalho = grid->horizontalHeader();
+    QList<int> colunas;
+    QList<ColunaPlanilha> titulos;
+    for (int visual = 0; visual < cabecalho->count(); ++visual) {
+        const int coluna = cabecalho->logicalIndex(visual);
+        if (cabecalho->isSectionHidden(coluna))
+            continue;
+        colunas.append(coluna);
+        titulos.append({modelo->headerData(coluna, Qt::Horizontal, Qt::DisplayRole).toString(),
+                        larguraEmCaracteres(grid, coluna)});
+    }
+    QList<int> linhas;
+    for (int linha = 0; linha < modelo->rowCount(); ++linha)
+        if (!grid->isRowHidden(linha))
+            linhas.append(linha);
+
+    // Knowing the rows beforehand, a sheet too big for .xls is refused before anything is written.
+    Planilha planilha(nome, u"Planilha1"_s, titulos, linhas.size());
+    QList<CelulaPlanilha> celulas(colunas.size());
+    for (const int linha : linhas) {
+        for (qsizetype c = 0; c < colunas.size(); ++c)
+            celulas[c] = celulaDe(modelo->index(linha, colunas.at(c)));
+        planilha.escreveLinha(celulas);
+    }
+    planilha.salva();
+    interacao.informacao(u"Exportação do grid concluída."_s);
+}
