@@ -7,6 +7,7 @@
 #include "Erros.h"
 #include "InteracaoTerminal.h"
 #include "ListaPedidos.h"
+#include "Planilha.h"
 #include "RotinasBanco.h"
 
 #include <QUuid>
@@ -114,6 +115,24 @@ int comandoPedidos(const BancoDados &banco, const Opcoes &opcoes, QTextStream &s
         titulos << c.legenda;
     }
     auto texto = [&](int linha, int coluna) { return lista.index(linha, coluna).data().toString(); };
+
+    if (const auto arquivo = opcao(opcoes.argumentos, QStringLiteral("--planilha"))) {
+        // The same workbook the grid's export writes: the grid's columns, numbers and dates typed.
+        QList<ColunaPlanilha> cabecalho;
+        for (const QString &t : titulos)
+            cabecalho.append({t, 0});
+        Planilha planilha(*arquivo, QStringLiteral("Planilha1"), cabecalho, lista.rowCount());
+        QList<CelulaPlanilha> celulas(qsizetype(colunas.size()));
+        for (int l = 0; l < lista.rowCount(); ++l) {
+            for (size_t c = 0; c < colunas.size(); ++c)
+                celulas[qsizetype(c)] =
+                    CelulaPlanilha::deValor(lista.index(l, colunas[c]).data(Qt::EditRole));
+            planilha.escreveLinha(celulas);
+        }
+        planilha.salva();
+        saida << QStringLiteral("%1 pedidos gravados em %2").arg(lista.rowCount()).arg(*arquivo) << Qt::endl;
+        return 0;
+    }
 
     if (opcoes.argumentos.contains(QStringLiteral("--csv"))) {
         QStringList cabecalho;

@@ -1,6 +1,9 @@
 #include "BancoTeste.h"
 #include "ComandosCli.h"
 #include "Fixture.h"
+#include "LeitorPlanilha.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,21 @@ TEST(Cli, PedidosComAsColunasDaGrade) {
     const Saida inconsistentes = roda(base + QStringList{u"--lista"_s, u"inconsistentes"_s});
     ASSERT_EQ(inconsistentes.codigo, 0);
     EXPECT_TRUE(inconsistentes.texto.contains(u"Bloqueado na SEFAZ"_s)) << inconsistentes.texto.toStdString();
+
+    // the same rows as a workbook, read back by an independent reader
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(u"pedidos.XLS"_s);
+    const Saida planilha = roda(base + QStringList{u"--planilha"_s, arquivo});
+    ASSERT_EQ(planilha.codigo, 0) << planilha.erros.toStdString();
+    const PlanilhaLida lido = lePlanilha(arquivo);
+    EXPECT_EQ(lido.formato, u"xls"_s);
+    ASSERT_EQ(lido.linhas, 2);
+    EXPECT_EQ(lido.textos(0).value(2), u"Razão Social"_s);
+    EXPECT_EQ(lido.celula(1, 10).value(u"tipo"_s).toString(), u"numero"_s);
+    EXPECT_EQ(lido.celula(1, 10).value(u"valor"_s).toDouble(), 12.0);
+    EXPECT_EQ(lido.celula(1, 8).value(u"formato"_s).toString(), u"dd/mm/yyyy"_s);
+    EXPECT_EQ(roda(base + QStringList{u"--planilha"_s, pasta.filePath(u"pedidos.ods"_s)}).erros.trimmed(),
+              u"Erro: Extensão de arquivo não suportada!"_s);
 
     const Saida listaErrada = roda(base + QStringList{u"--lista"_s, u"todas"_s});
     EXPECT_EQ(listaErrada.codigo, 1);

@@ -115,6 +115,34 @@ CelulaPlanilha CelulaPlanilha::deData(const QDate &data, const QString &formato)
     return c;
 }
 
+CelulaPlanilha CelulaPlanilha::deValor(const QVariant &valor) {
+    if (valor.isNull())
+        return vazia();
+    switch (valor.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return deNumero(valor.toDouble());
+    case QMetaType::Bool:
+        return deNumero(valor.toBool() ? 1 : 0);
+    case QMetaType::QDate:
+        return deData(valor.toDate());
+    case QMetaType::QDateTime: {
+        const QDateTime dataHora = valor.toDateTime();
+        return dataHora.time() == QTime(0, 0) ? deData(dataHora.date()) : deDataHora(dataHora);
+    }
+    default:
+        return deTexto(valor.toString());
+    }
+}
+
 CelulaPlanilha CelulaPlanilha::deDataHora(const QDateTime &dataHora, const QString &formato) {
     if (!dataHora.isValid())
         return {};

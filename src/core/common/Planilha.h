@@ -35,6 +35,10 @@ struct CelulaPlanilha {
     static CelulaPlanilha deData(const QDate &data, const QString &formato = FormatoData);
     // The wall-clock date and time, whatever the time zone of the value.
     static CelulaPlanilha deDataHora(const QDateTime &dataHora, const QString &formato = FormatoDataHora);
+    // A value as a list holds it: numbers and dates keep their type, so that the spreadsheet can sum and
+    // sort them (a date-time at midnight is written as its date alone, as the ERP writes it); Null is an
+    // empty cell; anything else is its text.
+    static CelulaPlanilha deValor(const QVariant &valor);
 };
 
 struct ColunaPlanilha {

@@ -19,42 +19,19 @@ double larguraEmCaracteres(const QTableView *grid, int coluna) {
     return std::clamp((grid->columnWidth(coluna) - 5) / double(digito), 1.0, 255.0);
 }
 
-// Numbers and dates keep their type, so that the spreadsheet can sum and sort them; anything else is
-// written as the grid's text. A tick box without a text is written as 1 or 0, like the ERP's own
-// SELECIONADO columns.
+// The grid's value of a cell: the list's own value where it has one (a formatted number stays a number),
+// else the text shown. A tick box without a text is written as 1 or 0, like the ERP's own SELECIONADO
+// columns.
 CelulaPlanilha celulaDe(const QModelIndex &indice) {
-    const QVariant valor = indice.data(Qt::DisplayRole);
-    if (valor.isNull()) {
+    QVariant valor = indice.data(Qt::EditRole);
+    if (!valor.isValid())
+        valor = indice.data(Qt::DisplayRole);
+    if (!valor.isValid()) {
         const QVariant marca = indice.data(Qt::CheckStateRole);
-        if (!valor.isValid() && marca.isValid())
+        if (marca.isValid())
             return CelulaPlanilha::deNumero(marca.toInt() == Qt::Checked ? 1 : 0);
-        return CelulaPlanilha::vazia();
     }
-    switch (valor.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return CelulaPlanilha::deNumero(valor.toDouble());
-    case QMetaType::Bool:
-        return CelulaPlanilha::deNumero(valor.toBool() ? 1 : 0);
-    case QMetaType::QDate:
-        return CelulaPlanilha::deData(valor.toDate());
-    case QMetaType::QDateTime: {
-        // The ERP writes a date-time at midnight as its date alone.
-        const QDateTime dataHora = valor.toDateTime();
-        return dataHora.time() == QTime(0, 0) ? CelulaPlanilha::deData(dataHora.date())
-                                              : CelulaPlanilha::deDataHora(dataHora);
-    }
-    default:
-        return CelulaPlanilha::deTexto(valor.toString());
-    }
+    return CelulaPlanilha::deValor(valor);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TF_IntegracaoPedidosRoteirizacao.h"
 
 #include "BancoDados.h"
+#include "ExportaGridExcel.h"
 #include "GradeLista.h"
 #include "ImpressaoGrade.h"
 #include "RotinasBanco.h"
@@ -59,15 +60,20 @@ TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(const BancoDa
     FormCreate();
 }
 
-TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() { FormDestroy(); }
+TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() {
+    FormDestroy();
+}
 
 void TF_IntegracaoPedidosRoteirizacao::montaTela() {
-    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"), QStringLiteral("Localizar Pedidos"));
+    B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
+                                QStringLiteral("Localizar Pedidos"));
     B_Localizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
-    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"), QStringLiteral("Gerar Arquivo Exportação"));
+    B_Gerar = adicionaBotao(QStringLiteral("B_Gerar"), QStringLiteral("&Gerar"),
+                            QStringLiteral("Gerar Arquivo Exportação"));
     B_Gerar->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
-    B_ProcessarRetorno = adicionaBotao(QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
-                                       QStringLiteral("Processar Arquivo de Retorno"));
+    B_ProcessarRetorno =
+        adicionaBotao(QStringLiteral("B_ProcessarRetorno"), QStringLiteral("&Processar Retorno"),
+                      QStringLiteral("Processar Arquivo de Retorno"));
     B_ProcessarRetorno->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     connect(B_Localizar, &QToolButton::clicked, this, [this] { comando([this] { B_LocalizarClick(); }); });
 
@@ -116,7 +122,8 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     };
     auto botoesSelecao = [this](QVBoxLayout *layout, QWidget *aba, GradeLista *grade, QPushButton *&todos,
                                 const char *nTodos, QPushButton *&desmarca, const char *nDesmarca,
-                                QPushButton *&inverte, const char *nInverte, QPushButton *&excel, const char *nExcel) {
+                                QPushButton *&inverte, const char *nInverte, QPushButton *&excel,
+                                const char *nExcel) {
         auto *linha = new QHBoxLayout();
         todos = botao(aba, nTodos, QStringLiteral("Selecionar Todos"));
         desmarca = botao(aba, nDesmarca, QStringLiteral("Desmarcar Todos"));
@@ -127,18 +134,21 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
         linha->addStretch(1);
         linha->addWidget(excel);
         layout->addLayout(linha);
-        connect(todos, &QPushButton::clicked, this, [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Marcar); });
+        connect(todos, &QPushButton::clicked, this,
+                [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Marcar); });
         connect(desmarca, &QPushButton::clicked, this,
                 [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Desmarcar); });
         connect(inverte, &QPushButton::clicked, this,
                 [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Inverter); });
-        connect(excel, &QPushButton::clicked, this, [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
+        connect(excel, &QPushButton::clicked, this,
+                [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
     };
 
     QVBoxLayout *l = abaLista(tabPedidoPendente, "tabPedidoPendente", QStringLiteral("Pendentes"), Q_Pedidos,
                               cxGridPendentes, "cxGridPendentes");
-    botoesSelecao(l, tabPedidoPendente, cxGridPendentes, b_SelecionarTodos, "b_SelecionarTodos", b_DesmarcarTodos,
-                  "b_DesmarcarTodos", b_InverterSelecao, "b_InverterSelecao", btnExportaExcel, "btnExportaExcel");
+    botoesSelecao(l, tabPedidoPendente, cxGridPendentes, b_SelecionarTodos, "b_SelecionarTodos",
+                  b_DesmarcarTodos, "b_DesmarcarTodos", b_InverterSelecao, "b_InverterSelecao",
+                  btnExportaExcel, "btnExportaExcel");
 
     l = abaLista(tabPedidosInconsistente, "tabPedidosInconsistente", QStringLiteral("Inconsistentes"),
                  Q_PedidosInconsistente, cxGridInconsistentes, "cxGridInconsistentes");
@@ -150,8 +160,8 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     l->addLayout(linhaImprimir);
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { comando([this] { SpeedButton3Click(); }); });
 
-    l = abaLista(tabPedidoEnviado, "tabPedidoEnviado", QStringLiteral("Enviados"), Q_PedidosEnviados, cxGridEnviados,
-                 "cxGridEnviados");
+    l = abaLista(tabPedidoEnviado, "tabPedidoEnviado", QStringLiteral("Enviados"), Q_PedidosEnviados,
+                 cxGridEnviados, "cxGridEnviados");
     botoesSelecao(l, tabPedidoEnviado, cxGridEnviados, b_SelecionarTodosEnviados, "b_SelecionarTodosEnviados",
                   b_DesmarcarTodosEnviados, "b_DesmarcarTodosEnviados", b_InverterSelecaoEnviados,
                   "b_InverterSelecaoEnviados", SpeedButton1, "SpeedButton1");
@@ -183,7 +193,8 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
     layoutCarga->addWidget(pgCargaInicial);
     auto subAba = [this](QWidget *&aba, const char *nome, const QString &titulo, QPushButton *&comandoCarga,
-                         const char *nomeComando, QTableView *&grade, const char *nomeGrade, const QStringList &colunas) {
+                         const char *nomeComando, QTableView *&grade, const char *nomeGrade,
+                         const QStringList &colunas) {
         aba = new QWidget(pgCargaInicial);
         aba->setObjectName(QLatin1String(nome));
         pgCargaInicial->addTab(aba, titulo);
@@ -198,23 +209,27 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
         return linha;
     };
     subAba(tbProdutos, "tbProdutos", QStringLiteral("Produtos"), btnCargaProdutos, "btnCargaProdutos",
-           cxGridCargaProduto, "cxGridCargaProduto", {QString(), QStringLiteral("Família"), QStringLiteral("Grupo")});
+           cxGridCargaProduto, "cxGridCargaProduto",
+           {QString(), QStringLiteral("Família"), QStringLiteral("Grupo")});
     subAba(tbVeiculos, "tbVeiculos", QStringLiteral("Veículos"), btnCargaVeiculos, "btnCargaVeiculos",
            cxGridCargaVeiculo, "cxGridCargaVeiculo",
            {QString(), QStringLiteral("Código"), QStringLiteral("ID Ravex"), QStringLiteral("Descrição"),
-            QStringLiteral("Placa"), QStringLiteral("UF"), QStringLiteral("Modelo"), QStringLiteral("Proprietário")});
+            QStringLiteral("Placa"), QStringLiteral("UF"), QStringLiteral("Modelo"),
+            QStringLiteral("Proprietário")});
     QHBoxLayout *linhaClientes =
         subAba(tbCargaClientes, "tbCargaClientes", QStringLiteral("Clientes"), SpeedButton2, "SpeedButton2",
                cxGridCargaCliente, "cxGridCargaCliente",
-               {QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("Endereço"), QStringLiteral("CEP"),
-                QStringLiteral("Cidade"), QStringLiteral("UF")});
+               {QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("Endereço"),
+                QStringLiteral("CEP"), QStringLiteral("Cidade"), QStringLiteral("UF")});
     cxDtInicialCargaDados = campoData(tbCargaClientes, "cxDtInicialCargaDados");
     cxDtFinalCargaDados = campoData(tbCargaClientes, "cxDtFinalCargaDados");
-    linhaClientes->insertWidget(0, new QLabel(QStringLiteral("Clientes com Fatramento entre"), tbCargaClientes));
+    linhaClientes->insertWidget(0,
+                                new QLabel(QStringLiteral("Clientes com Fatramento entre"), tbCargaClientes));
     linhaClientes->insertWidget(1, cxDtInicialCargaDados);
     linhaClientes->insertWidget(2, cxDtFinalCargaDados);
     cxGridCargaVeiculo->setColumnHidden(2, true);
-    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] { comando([this] { pgPrincipalChange(); }); });
+    connect(pgPrincipal, &QTabWidget::currentChanged, this,
+            [this] { comando([this] { pgPrincipalChange(); }); });
 
     // Progress panel, shown only while a run works.
     pnlProgressBar = new QFrame(this);
@@ -233,9 +248,13 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     m_interacao.defineProgresso(pnlProgressBar, cxProgressBar, cxLblProgressBar);
 }
 
-void TF_IntegracaoPedidosRoteirizacao::comando(const std::function<void()> &acao) { executaComando(m_interacao, acao); }
+void TF_IntegracaoPedidosRoteirizacao::comando(const std::function<void()> &acao) {
+    executaComando(m_interacao, acao);
+}
 
-void TF_IntegracaoPedidosRoteirizacao::FormCreate() { pgPedidos->setCurrentWidget(tabPedidoPendente); }
+void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+}
 
 void TF_IntegracaoPedidosRoteirizacao::FormDestroy() {}
 
@@ -278,7 +297,9 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
     pnlProgressBar->hide();
 }
 
-int TF_IntegracaoPedidosRoteirizacao::empresaEscolhida() const { return cmbEmpresa->currentData().toInt(); }
+int TF_IntegracaoPedidosRoteirizacao::empresaEscolhida() const {
+    return cmbEmpresa->currentData().toInt();
+}
 
 void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
     const AparenciaLayout aparencia = aparenciaLayout(Q_Parametros.layout());
@@ -302,7 +323,9 @@ void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
     }
 }
 
-void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() { pgPedidos->setCurrentWidget(tabPedidoPendente); }
+void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
+    pgPedidos->setCurrentWidget(tabPedidoPendente);
+}
 
 void TF_IntegracaoPedidosRoteirizacao::recarrega(ListaPedidos &lista) {
     lista.fecha();
@@ -326,15 +349,15 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
     // What is printed is what the grid shows: with nothing visible there is nothing to print.
     if (cxGridInconsistentes->filtro()->rowCount() == 0) {
-        m_interacao.aviso(QStringLiteral("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"));
+        m_interacao.aviso(
+            QStringLiteral("ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"));
         return;
     }
-    visualizaImpressaoGrade(*cxGridInconsistentes->tabela(), windowTitle() + QStringLiteral(" - Pedidos Inconsistentes"),
-                            this);
+    visualizaImpressaoGrade(*cxGridInconsistentes->tabela(),
+                            windowTitle() + QStringLiteral(" - Pedidos Inconsistentes"), this);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::exportaGrade(GradeLista *grade) {
-    if (grade->lista()->rowCount() == 0)
-        return;
-    Q_UNUSED(grade);
+    if (grade->lista()->rowCount() > 0)
+        ExportaGridExcel(grade->tabela(), m_interacao);
 }
