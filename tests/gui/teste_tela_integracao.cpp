@@ -4,18 +4,22 @@
 #include "BancoTeste.h"
 #include "Fixture.h"
 #include "GradeLista.h"
+#include "ImpressaoGrade.h"
 #include "RotinasBanco.h"
 #include "TF_IntegracaoPedidosRoteirizacao.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -147,6 +151,31 @@ TEST_F(TelaIntegracao, SelecionarTodosDepoisDoFiltroERecarga) {
               (QStringList{QString(), u"Pedido"_s, u"Romaneio"_s, u"Razão Social"_s, u"Nome Fantasia"_s,
                            u"Bairro"_s, u"Cidade"_s, u"Vendedor"_s, u"Setor Entrega"_s, u"Emissão"_s,
                            u"Entrega"_s, u"Peso"_s, u"Volumes"_s, u"Região Venda"_s}));
+}
+
+TEST_F(TelaIntegracao, ImpressaoDosInconsistentesEmA4Paisagem) {
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    for (int p = 1; p <= 60; ++p)
+        t.executa(
+            u"SELECT teste.pedido(%1, 1, DATE '%2', 'L', 'B'); SELECT teste.item(%1, 1, 5);"_s.arg(p).arg(
+                hoje.toString(Qt::ISODate)));
+    auto tela = abre(1);
+    tela->pgPedidos->setCurrentWidget(tela->tabPedidosInconsistente);
+    tela->B_Localizar->click();
+    ASSERT_EQ(tela->Q_PedidosInconsistente.rowCount(), 60);
+
+    QTemporaryDir pasta;
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(pasta.filePath(u"inconsistentes.pdf"_s));
+    configuraImpressoraGrade(impressora);
+    const QPageLayout pagina = impressora.pageLayout();
+    EXPECT_EQ(pagina.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(pagina.pageSize().id(), QPageSize::A4);
+    EXPECT_NEAR(pagina.margins(QPageLayout::Millimeter).left(), 12.7, 0.01);
+    // 60 rows do not fit one landscape page: the grid goes on over more pages
+    EXPECT_GE(imprimeGrade(*tela->cxGridInconsistentes->tabela(), u"Inconsistentes"_s, impressora), 2);
+    EXPECT_GT(QFileInfo(impressora.outputFileName()).size(), 1000);
 }
 
 TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
