@@ -8,7 +8,8 @@
 #include "LeitorRoadnet.h"
 
 #include <QDir>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <filesystem>
 
 RetornoRoteirizacao::RetornoRoteirizacao(const BancoDados &banco, Interacao &interacao)
     : m_banco(banco), m_interacao(interacao) {}
@@ -107,12 +108,22 @@ QString RetornoRoteirizacao::gravaArquivo(int idRetorno, const QString &pasta) {
     if (nome.isEmpty() || nome == QLatin1String(".") || nome == QLatin1String(".."))
         nome = QStringLiteral("retorno_%1.txt").arg(idRetorno);
     const QString caminho = QDir(pasta).filePath(nome);
-    // Written beside and renamed over: a link planted under that name in a shared folder is replaced,
-    // never followed.
-    QSaveFile saida(caminho);
-    if (!saida.open(QIODevice::WriteOnly) ||
-        saida.write(c.valor(QStringLiteral("ARQUIVO")).toByteArray()) < 0 || !saida.commit())
-        throw Erro(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(": ") +
-                   saida.errorString());
+    // Written under a fresh name of its own and renamed over the target: a link planted under that name
+    // in a shared folder is replaced, never followed.
+    const QByteArray conteudo = c.valor(QStringLiteral("ARQUIVO")).toByteArray();
+    QTemporaryFile temporario(QDir(pasta).filePath(QStringLiteral("retorno_XXXXXX")));
+    auto falha = [&](const QString &motivo) {
+        return Erro(QStringLiteral("Não foi possível gravar o arquivo ") + caminho + QStringLiteral(": ") +
+                    motivo);
+    };
+    if (!temporario.open() || temporario.write(conteudo) != conteudo.size() || !temporario.flush())
+        throw falha(temporario.errorString());
+    temporario.close();
+    std::error_code erro;
+    std::filesystem::rename(QFile::encodeName(temporario.fileName()).toStdString(),
+                            QFile::encodeName(caminho).toStdString(), erro);
+    if (erro)
+        throw falha(QString::fromStdString(erro.message()));
+    temporario.setAutoRemove(false);
     return caminho;
 }
