@@ -5,6 +5,7 @@
 -- one manifest 1, 2, 3 ... keeping their order (ORDEM_ENTREGA, then
 -- ORDEM_CARREGAMENTO, then the order's number), and the loading sequence the
 -- same way, so that gaps and repeated values left by the planner disappear.
+-- Orders already in their place are not written again.
 CREATE FUNCTION kovra_ven.pkg_romaneio_ajusta_sequencia_pedidos(p_sequencial_romaneio numeric)
 RETURNS void
 LANGUAGE plpgsql
@@ -20,7 +21,8 @@ BEGIN
                                                sequencial_pedido) AS carregamento
               FROM kovra_ven.pedido
              WHERE sequencial_romaneio = p_sequencial_romaneio) n
-     WHERE p.sequencial_pedido = n.sequencial_pedido;
+     WHERE p.sequencial_pedido = n.sequencial_pedido
+       AND (p.ordem_entrega IS DISTINCT FROM n.entrega OR p.ordem_carregamento IS DISTINCT FROM n.carregamento);
 END;
 $$;
 
