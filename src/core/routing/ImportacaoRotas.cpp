@@ -105,7 +105,7 @@ double ImportacaoRotas::executa(const std::vector<RotaImportada> &rotas, const Q
     // inside it, behind a savepoint, so that giving the run up never undoes the host's work.
     const bool transacaoPropria = !m_banco.transacaoAberta();
     const QString pontoRetorno = QStringLiteral("importacao_rotas");
-    auto desfazRun = [&] {
+    auto desfazExecucao = [&] {
         try {
             if (transacaoPropria) {
                 m_banco.desfaz();
@@ -398,7 +398,7 @@ double ImportacaoRotas::executa(const std::vector<RotaImportada> &rotas, const Q
         m_interacao.progresso(totalRotas, totalRotas, QStringLiteral("Importando rotas..."));
 
         if (m_contagem > 0 && variante.desfazComInconsistencia) {
-            desfazRun();
+            desfazExecucao();
             m_interacao.ocultaProgresso();
             m_interacao.erro(kMsgInconsistencias);
             return ImportacaoRotas::kComInconsistencias;
@@ -429,12 +429,12 @@ double ImportacaoRotas::executa(const std::vector<RotaImportada> &rotas, const Q
         else
             executaSql(m_banco, QStringLiteral("RELEASE SAVEPOINT ") + pontoRetorno);
     } catch (const Erro &e) {
-        desfazRun();
+        desfazExecucao();
         m_interacao.ocultaProgresso();
         m_interacao.erro(kMsgErro + e.mensagem());
         return ImportacaoRotas::kErro;
     } catch (const std::exception &e) {
-        desfazRun();
+        desfazExecucao();
         m_interacao.ocultaProgresso();
         m_interacao.erro(kMsgErro + QString::fromUtf8(e.what()));
         return ImportacaoRotas::kErro;

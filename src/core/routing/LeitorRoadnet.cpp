@@ -124,6 +124,8 @@ VarianteImportacao LeitorRoadnet::variante() const {
 std::vector<RotaImportada> LeitorRoadnet::le(QIODevice &origem) {
     // Roadnet writes in the workstation's 8-bit code page; plates and numbers are ASCII.
     QStringDecoder decodificador("windows-1252");
+    if (!decodificador.isValid())
+        decodificador = QStringDecoder(QStringConverter::Latin1);
     const QString texto = decodificador.decode(origem.readAll());
 
     std::vector<RotaImportada> rotas;
