@@ -6,7 +6,7 @@ BUILD="${ROTEIRIZACAO_BUILD_DIR:-$RAIZ/build}"
 PG_BIN="/usr/lib/postgresql/15/bin"
 
 PACOTES=(
-  cmake ninja-build ccache g++ clang binutils pkg-config clang-format
+  cmake ninja-build ccache g++ clang libclang-rt-14-dev binutils pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libgl-dev
   libxlsxwriter-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev

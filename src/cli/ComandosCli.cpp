@@ -5,9 +5,15 @@
 #include "Configuracao.h"
 #include "Empresas.h"
 #include "Erros.h"
+#include "Consulta.h"
+#include "ImportacaoRotas.h"
 #include "InteracaoTerminal.h"
+#include "ListaInconsistencias.h"
 #include "ListaPedidos.h"
+#include "ListaRetornos.h"
+#include "ParametrosRoteirizacao.h"
 #include "Planilha.h"
+#include "RetornoRoteirizacao.h"
 #include "RotinasBanco.h"
 
 #include <QUuid>
@@ -25,6 +31,13 @@ const char *const kUso =
     "  pedidos    [--lista pendentes|inconsistentes|enviados] [--de DD/MM/AAAA] [--ate DD/MM/AAAA]\n"
     "             [--csv | --planilha ARQUIVO.xls|ARQUIVO.xlsx]\n"
     "             lista os pedidos da empresa no período (padrão: pendentes dos últimos 30 dias)\n"
+    "  retorno    ARQUIVO [--sim]\n"
+    "             importa o arquivo de retorno do roteirizador da empresa; mostra o código do retorno\n"
+    "             gravado ou a lista de inconsistências\n"
+    "  roteirizados [--de DD/MM/AAAA] [--ate DD/MM/AAAA]\n"
+    "             lista os retornos importados da empresa no período (padrão: últimos 30 dias)\n"
+    "  desfazer   ID [--sim]\n"
+    "             desfaz o retorno importado ID\n"
     "\n"
     "A conexão vem de --db ou da variável de ambiente ROTEIRIZACAO_DB.\n";
 
@@ -176,12 +189,133 @@ int comandoPedidos(const BancoDados &banco, const Opcoes &opcoes, QTextStream &s
     return 0;
 }
 
-using Comando = std::function<int(const BancoDados &, const Opcoes &, QTextStream &)>;
+// A table for the terminal: each column as wide as its widest value, up to `limite` characters.
+void imprimeTabela(QTextStream &saida, const QStringList &titulos, const std::vector<QStringList> &linhas,
+                   int limite = 40) {
+    std::vector<int> larguras;
+    for (qsizetype i = 0; i < titulos.size(); ++i) {
+        qsizetype largura = titulos[i].size();
+        for (const QStringList &l : linhas)
+            largura = std::max(largura, l.value(i).size());
+        larguras.push_back(int(std::min<qsizetype>(largura, limite)));
+    }
+    auto linha = [&](const QStringList &valores) {
+        QStringList partes;
+        for (qsizetype i = 0; i < titulos.size(); ++i)
+            partes << valores.value(i).left(larguras[size_t(i)]).leftJustified(larguras[size_t(i)]);
+        saida << partes.join(QStringLiteral("  ")).trimmed() << '\n';
+    };
+    linha(titulos);
+    for (const QStringList &l : linhas)
+        linha(l);
+    saida.flush();
+}
+
+// The command's first own argument that is not an option.
+QString argumentoPosicional(const QStringList &argumentos) {
+    for (qsizetype i = 0; i < argumentos.size(); ++i) {
+        if (argumentos[i].startsWith(QLatin1String("--"))) {
+            ++i; // its value
+            continue;
+        }
+        return argumentos[i];
+    }
+    return QString();
+}
+
+int comandoRetorno(const BancoDados &banco, const Opcoes &opcoes, QTextStream &saida, Interacao &interacao) {
+    const QString arquivo = argumentoPosicional(opcoes.argumentos);
+    if (arquivo.isEmpty())
+        throw Erro(QStringLiteral("Informe o arquivo de retorno."));
+    const int empresa = opcoes.empresa.value_or(EmpresaSessao(banco).toInt());
+    ParametrosRoteirizacao parametros;
+    parametros.abre(banco, empresa);
+    RetornoRoteirizacao retorno(banco, interacao);
+    const auto resultado = retorno.processaRetorno(
+        empresa, parametros.layout(),
+        [&saida](const ImportacaoRotas &importacao) {
+            std::vector<QStringList> linhas;
+            for (const InconsistenciaImportacao &i : importacao.inconsistencias())
+                linhas.push_back({QString::number(i.pedido, 'g', QLocale::FloatingPointShortest), i.placa,
+                                  ListaInconsistencias::mensagemExibida(i.descricao)});
+            imprimeTabela(saida,
+                          {QStringLiteral("Pedido"), QStringLiteral("Placa"), QStringLiteral("Mensagem")},
+                          linhas, 250);
+        },
+        arquivo);
+    using Situacao = RetornoRoteirizacao::ResultadoProcessamento::Situacao;
+    if (resultado.situacao == Situacao::SemRetorno) {
+        interacao.erro(
+            QStringLiteral("O layout do roteirizador da empresa %1 não tem retorno.").arg(empresa));
+        return kFalha;
+    }
+    if (resultado.situacao != Situacao::Importado || resultado.resultado <= 0)
+        return kFalha;
+    saida << QStringLiteral("Retorno %1").arg(QString::number(resultado.resultado, 'f', 0)) << Qt::endl;
+    return 0;
+}
+
+int comandoRoteirizados(const BancoDados &banco, const Opcoes &opcoes, QTextStream &saida, Interacao &) {
+    const QDate hoje = DataHoraServidor(banco).date();
+    const QDate de = dataOpcao(opcoes.argumentos, QStringLiteral("--de"), hoje.addDays(-30));
+    const QDate ate = dataOpcao(opcoes.argumentos, QStringLiteral("--ate"), hoje);
+    const int empresa = opcoes.empresa.value_or(EmpresaSessao(banco).toInt());
+    ListaRetornos lista;
+    lista.defineRegional(Configuracao().regional());
+    lista.abre(banco, empresa, de, ate);
+    std::vector<QStringList> linhas;
+    auto texto = [&](int l, const char *coluna) {
+        return lista.index(l, lista.coluna(QLatin1String(coluna))).data().toString();
+    };
+    for (int l = 0; l < lista.rowCount(); ++l)
+        linhas.push_back({texto(l, "ID_RETORNO_ROTEIRIZADOR"), texto(l, "DATA_IMPORTACAO"),
+                          texto(l, "SITUACAODESC"), texto(l, "NOME_ARQUIVO"),
+                          texto(l, "INCONSISTENCIAS").simplified()});
+    saida << QStringLiteral("Empresa %1 - %2 retornos importados de %3 a %4")
+                 .arg(empresa)
+                 .arg(lista.rowCount())
+                 .arg(de.toString(QStringLiteral("dd/MM/yyyy")), ate.toString(QStringLiteral("dd/MM/yyyy")))
+          << '\n';
+    imprimeTabela(saida,
+                  {QStringLiteral("Código"), QStringLiteral("Data Importação"), QStringLiteral("Situação"),
+                   QStringLiteral("Arquivo"), QStringLiteral("Inconsistências")},
+                  linhas, 120);
+    return 0;
+}
+
+int comandoDesfazer(const BancoDados &banco, const Opcoes &opcoes, QTextStream &saida, Interacao &interacao) {
+    bool ok = false;
+    const int id = argumentoPosicional(opcoes.argumentos).toInt(&ok);
+    if (!ok || id <= 0)
+        throw Erro(QStringLiteral("Informe o código do retorno a desfazer."));
+    // The run's own company decides its layout, whatever the session's company is.
+    Consulta retornoExiste(banco,
+                           QStringLiteral("SELECT R.CODIGO_EMPRESA FROM KOVRA_VEN.RETORNO_ROTEIRIZADOR R "
+                                          "WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID"));
+    const QVariant empresa = retornoExiste.param(QStringLiteral("ID"), id).primeiroValor();
+    if (!empresa.isValid())
+        throw Erro(QStringLiteral("Retorno %1 não encontrado.").arg(id));
+    ParametrosRoteirizacao parametros;
+    parametros.abre(banco, empresa.toInt());
+    RetornoRoteirizacao retorno(banco, interacao);
+    const auto resultado = retorno.desfazRota(id, parametros.layout(), QString());
+    using Situacao = RetornoRoteirizacao::ResultadoDesfazer::Situacao;
+    if (resultado.situacao == Situacao::Recusado && !resultado.motivo.isEmpty())
+        saida << QStringLiteral("Inconsistências: ") << resultado.motivo << Qt::endl;
+    return resultado.situacao == Situacao::Desfeito ? 0 : kFalha;
+}
+
+using Comando = std::function<int(const BancoDados &, const Opcoes &, QTextStream &, Interacao &)>;
 
 const std::map<QString, Comando> &comandos() {
     static const std::map<QString, Comando> tabela{
-        {QStringLiteral("empresas"), comandoEmpresas},
-        {QStringLiteral("pedidos"), comandoPedidos},
+        {QStringLiteral("empresas"), [](const BancoDados &b, const Opcoes &o, QTextStream &s,
+                                        Interacao &) { return comandoEmpresas(b, o, s); }},
+        {QStringLiteral("pedidos"), [](const BancoDados &b, const Opcoes &o, QTextStream &s,
+                                       Interacao &) { return comandoPedidos(b, o, s); }},
+        {QStringLiteral("retorno"), comandoRetorno},
+        {QStringLiteral("roteirizados"), comandoRoteirizados},
+        {QStringLiteral("desfazer"), comandoDesfazer},
     };
     return tabela;
 }
@@ -250,7 +384,7 @@ int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &e
         const BancoDados banco(nomeConexao);
         if (opcoes.empresa)
             DefineEmpresaSessao(banco, *opcoes.empresa);
-        resultado = comando->second(banco, opcoes, saida);
+        resultado = comando->second(banco, opcoes, saida, interacao);
     });
     return ok ? resultado : kFalha;
 }

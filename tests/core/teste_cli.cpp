@@ -5,6 +5,7 @@
 
 #include <QTemporaryDir>
 
+#include <QVariant>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -111,6 +112,40 @@ TEST(Cli, PedidosComAsColunasDaGrade) {
     const Saida dataErrada = roda({u"--db"_s, t.conninfo(), u"pedidos"_s, u"--de"_s, u"31/02/2026"_s});
     EXPECT_EQ(dataErrada.codigo, 1);
     EXPECT_TRUE(dataErrada.erros.contains(u"data inválida"_s));
+}
+
+TEST(Cli, RetornoRoteirizadosEDesfazer) {
+    BancoTeste t;
+    carregaFixture(t, u"sql/base_pedidos.sql"_s);
+    carregaFixture(t, u"sql/base_retorno.sql"_s);
+    const QString pasta = QStringLiteral(ROTEIRIZACAO_FIXTURES "/retorno_roadnet/");
+    const QStringList db{u"--db"_s, t.conninfo(), u"--empresa"_s, u"5"_s};
+
+    const Saida inconsistente =
+        roda(db + QStringList{u"--sim"_s, u"retorno"_s, pasta + u"pedido_duplicado.txt"_s});
+    EXPECT_EQ(inconsistente.codigo, 1);
+    EXPECT_TRUE(
+        inconsistente.texto.contains(u"1001    DEF-4567  O pedido já está vinculado ao romaneio 1001."_s))
+        << inconsistente.texto.toStdString();
+
+    // without --sim the confirmation is asked, and only "S" goes on
+    EXPECT_EQ(roda(db + QStringList{u"retorno"_s, pasta + u"limpo.txt"_s}, u"n\n"_s).codigo, 1);
+    const Saida importado = roda(db + QStringList{u"retorno"_s, pasta + u"limpo.txt"_s}, u"s\n"_s);
+    ASSERT_EQ(importado.codigo, 0) << importado.erros.toStdString();
+    const QString id = importado.texto.section(u"Retorno "_s, 1).trimmed();
+    EXPECT_EQ(id.toInt(),
+              t.valor(u"SELECT id_retorno_roteirizador FROM kovra_ven.retorno_roteirizador"_s).toInt());
+
+    const Saida lista = roda(db + QStringList{u"roteirizados"_s});
+    EXPECT_EQ(lista.codigo, 0);
+    EXPECT_TRUE(lista.texto.contains(u"1 retornos importados"_s)) << lista.texto.toStdString();
+    EXPECT_TRUE(lista.texto.contains(u"Finalizado  limpo.txt"_s)) << lista.texto.toStdString();
+
+    EXPECT_EQ(roda(db + QStringList{u"--sim"_s, u"desfazer"_s, u"999"_s}).codigo, 1);
+    const Saida desfeito = roda(db + QStringList{u"--sim"_s, u"desfazer"_s, id});
+    EXPECT_EQ(desfeito.codigo, 0) << desfeito.erros.toStdString();
+    EXPECT_TRUE(desfeito.texto.contains(u"Processo desfazer rota concluído."_s));
+    EXPECT_TRUE(roda(db + QStringList{u"roteirizados"_s}).texto.contains(u"0 retornos importados"_s));
 }
 
 } // namespace

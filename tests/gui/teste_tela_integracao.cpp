@@ -6,11 +6,15 @@
 #include "GradeLista.h"
 #include "ImpressaoGrade.h"
 #include "RotinasBanco.h"
+#include "TF_ImportacaoRoadnetRotas.h"
 #include "TF_IntegracaoPedidosRoteirizacao.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -186,6 +190,76 @@ TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
     tela->SpeedButton3->click();
     EXPECT_EQ(caixas.textos,
               QStringList{u"ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"_s});
+}
+
+TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
+    carregaFixture(t, u"sql/base_retorno.sql"_s);
+    const QString pasta = QStringLiteral(ROTEIRIZACAO_FIXTURES "/retorno_roadnet/");
+    auto tela = abre(5);
+    tela->pgPedidos->setCurrentWidget(tela->tabPedidoRoteirizado);
+    tela->B_Localizar->click();
+    EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
+
+    // Answers every window the commands open: Yes to questions, the file to the file dialog; the import
+    // window's rows are kept.
+    QString arquivo;
+    QStringList textos, inconsistencias;
+    QTimer respostas;
+    QObject::connect(&respostas, &QTimer::timeout, [&] {
+        QWidget *janela = QApplication::activeModalWidget();
+        if (auto *caixa = qobject_cast<QMessageBox *>(janela)) {
+            textos << caixa->text();
+            if (caixa->button(QMessageBox::Yes))
+                caixa->button(QMessageBox::Yes)->click();
+            else
+                caixa->done(QMessageBox::Ok);
+        } else if (auto *dialogo = qobject_cast<QFileDialog *>(janela)) {
+            dialogo->selectFile(arquivo);
+            QMetaObject::invokeMethod(dialogo, "accept");
+        } else if (auto *importacao = qobject_cast<TF_ImportacaoRoadnetRotas *>(janela)) {
+            const QAbstractItemModel *m = importacao->cxGridPendentes->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                inconsistencias << m->index(r, 0).data().toString() + u" "_s +
+                                       m->index(r, 1).data().toString() + u" "_s +
+                                       m->index(r, 2).data().toString();
+            importacao->close();
+        }
+    });
+    respostas.start(5);
+
+    arquivo = pasta + u"pedido_duplicado.txt"_s;
+    tela->B_ProcessarRetorno->click();
+    EXPECT_EQ(inconsistencias, QStringList{u"1001 DEF-4567 O pedido já está vinculado ao romaneio 1001."_s});
+    EXPECT_EQ(textos,
+              (QStringList{u"Deseja Confirmar o Processo de Retorno?"_s,
+                           u"Os pedidos listados não foram importados, existe(m) inconsistência(s) nos "
+                           "dados! Favor verique."_s}));
+    EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
+
+    // a stored run: no import window, the list shows it and its file can be viewed
+    textos.clear();
+    inconsistencias.clear();
+    arquivo = pasta + u"limpo.txt"_s;
+    tela->B_ProcessarRetorno->click();
+    EXPECT_TRUE(inconsistencias.isEmpty());
+    EXPECT_EQ(textos.value(1), u"Arquivo importado com sucesso!"_s);
+    ASSERT_EQ(tela->qryRetorno.rowCount(), 1);
+    EXPECT_TRUE(tela->btnVisualizarArq->isEnabled());
+    QString aberto;
+    tela->abreArquivo = [&aberto](const QString &caminho) { aberto = caminho; };
+    tela->btnVisualizarArq->click();
+    EXPECT_EQ(aberto, QDir(QDir::tempPath()).filePath(u"limpo.txt"_s));
+    QFile visto(aberto), original(arquivo);
+    ASSERT_TRUE(visto.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(visto.readAll(), original.readAll());
+    QFile::remove(aberto);
+
+    textos.clear();
+    tela->btnExcluirRota->click();
+    EXPECT_EQ(textos, (QStringList{u"Deseja desfazer a rota importada pelo sistema?"_s,
+                                   u"Processo desfazer rota concluído."_s}));
+    EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
+    EXPECT_FALSE(tela->btnVisualizarArq->isEnabled());
 }
 
 } // namespace

@@ -72,6 +72,14 @@ double ProximoSequencial(const BancoDados &banco, const QString &sequencia) {
     throw Erro(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
 }
 
+QString ExpressaoProximoSequencial(const QString &sequencia) {
+    const QString nome = sequencia.trimmed();
+    for (const QChar c : nome)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != QLatin1Char('_') && c != QLatin1Char('.'))
+            throw Erro(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
+    return QStringLiteral("nextval('") + nome + QStringLiteral("')");
+}
+
 QDateTime DataHoraServidor(const BancoDados &banco) {
     Consulta c(banco, QStringLiteral("SELECT LOCALTIMESTAMP(0) AS \"Data\""));
     return c.primeiroValor().toDateTime();

@@ -25,6 +25,9 @@ QVariant ValorConfiguracao(const BancoDados &banco, const QString &coluna);
 QVariant EmpresaSessao(const BancoDados &banco);
 void DefineEmpresaSessao(const BancoDados &banco, double codigoEmpresa);
 double ProximoSequencial(const BancoDados &banco, const QString &sequencia);
+// The same draw as an expression inside a statement (the key of an INSERT ... RETURNING), for runs that
+// write many rows and cannot afford a statement per key. The name is one fixed in the calling code.
+QString ExpressaoProximoSequencial(const QString &sequencia);
 QDateTime DataHoraServidor(const BancoDados &banco);
 
 void LimpaClausulaIn(const BancoDados &banco, int chave);

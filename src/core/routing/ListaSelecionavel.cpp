@@ -104,6 +104,8 @@ QString ListaSelecionavel::textoExibido(int linha, int coluna) const {
         const QDate d = v.typeId() == QMetaType::QDateTime ? v.toDateTime().date() : v.toDate();
         return d.toString(m_regional.formatoDataCurta);
     }
+    case Formato::DataHora:
+        return v.toDateTime().toString(m_regional.formatoDataCurta + QLatin1Char(' ') + m_regional.formatoHoraLonga);
     case Formato::Texto:
         break;
     }

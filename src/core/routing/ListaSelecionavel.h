@@ -18,7 +18,7 @@ class ListaSelecionavel : public QAbstractTableModel {
 public:
     // Extra roles: the raw value of a cell, and whether its row is drawn in red.
     enum Papel { PapelValor = Qt::UserRole + 1, PapelVermelho };
-    enum class Formato { Texto, Numero2, Numero0, Data };
+    enum class Formato { Texto, Numero2, Numero0, Data, DataHora };
     enum class Acao { Desmarcar = 0, Marcar = 1, Inverter = 2 };
 
     explicit ListaSelecionavel(QObject *parent = nullptr);

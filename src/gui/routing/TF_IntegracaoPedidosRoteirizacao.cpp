@@ -4,11 +4,15 @@
 #include "ExportaGridExcel.h"
 #include "GradeLista.h"
 #include "ImpressaoGrade.h"
+#include "RetornoRoteirizacao.h"
 #include "RotinasBanco.h"
+#include "TF_ImportacaoRoadnetRotas.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDesktopServices>
+#include <QDir>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +26,7 @@
 #include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +81,8 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
                       QStringLiteral("Processar Arquivo de Retorno"));
     B_ProcessarRetorno->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
     connect(B_Localizar, &QToolButton::clicked, this, [this] { comando([this] { B_LocalizarClick(); }); });
+    connect(B_ProcessarRetorno, &QToolButton::clicked, this,
+            [this] { comando([this] { B_ProcessarRetornoClick(); }); });
 
     pgPrincipal = new QTabWidget(this);
     pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
@@ -166,23 +173,49 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
                   b_DesmarcarTodosEnviados, "b_DesmarcarTodosEnviados", b_InverterSelecaoEnviados,
                   "b_InverterSelecaoEnviados", SpeedButton1, "SpeedButton1");
 
-    // "Roteirizados": the imported routes and their commands.
+    // "Roteirizados": the imported routes, with a narrow column of commands beside the grid.
     tabPedidoRoteirizado = new QWidget(pgPedidos);
     tabPedidoRoteirizado->setObjectName(QStringLiteral("tabPedidoRoteirizado"));
     pgPedidos->addTab(tabPedidoRoteirizado, QStringLiteral("Roteirizados"));
-    auto *layoutRota = new QVBoxLayout(tabPedidoRoteirizado);
-    cxGridRota = tabelaVazia(tabPedidoRoteirizado, "cxGridRota",
-                             {QStringLiteral("Código"), QStringLiteral("Data"), QStringLiteral("Usuário"),
-                              QStringLiteral("Arquivo")});
+    auto *layoutRota = new QHBoxLayout(tabPedidoRoteirizado);
+    cxGridRota = new GradeLista(&qryRetorno, ListaRetornos::colunasVisiveis(), QStringLiteral("cxGridRota"),
+                                tabPedidoRoteirizado);
+    cxGridRota->tabela()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The reason of a refused undo is read, not searched: it is left out of the grid's filter.
+    cxGridRota->colunaFiltro()->removeItem(
+        cxGridRota->colunaFiltro()->findData(QStringLiteral("INCONSISTENCIAS")));
     layoutRota->addWidget(cxGridRota, 1);
-    auto *linhaRota = new QHBoxLayout();
-    btnDetalhesRota = botao(tabPedidoRoteirizado, "btnDetalhesRota", QStringLiteral("Detalhes"));
-    btnExcluirRota = botao(tabPedidoRoteirizado, "btnExcluirRota", QStringLiteral("Desfazer Roteirização"));
-    btnVisualizarArq = botao(tabPedidoRoteirizado, "btnVisualizarArq", QStringLiteral("Visualizar Arquivo"));
+    auto *colunaRota = new QVBoxLayout();
+    auto botaoRota = [this](const char *nome, QStyle::StandardPixmap icone, const QString &dica) {
+        QPushButton *b = botao(tabPedidoRoteirizado, nome, QString());
+        b->setIcon(style()->standardIcon(icone));
+        b->setToolTip(dica);
+        return b;
+    };
+    btnDetalhesRota = botaoRota("btnDetalhesRota", QStyle::SP_FileDialogDetailedView,
+                                QStringLiteral("Visualizar Detalhes"));
+    btnExcluirRota = botaoRota("btnExcluirRota", QStyle::SP_TrashIcon, QStringLiteral("Excluir Rota"));
+    btnVisualizarArq =
+        botaoRota("btnVisualizarArq", QStyle::SP_FileIcon, QStringLiteral("Visualizar Arquivo de Retorno"));
     for (QPushButton *b : {btnDetalhesRota, btnExcluirRota, btnVisualizarArq})
-        linhaRota->addWidget(b);
-    linhaRota->addStretch(1);
-    layoutRota->addLayout(linhaRota);
+        colunaRota->addWidget(b);
+    colunaRota->addStretch(1);
+    layoutRota->addLayout(colunaRota);
+    // The details form joins this tab with its own change; until then its command stays off.
+    btnDetalhesRota->setEnabled(false);
+    connect(btnDetalhesRota, &QPushButton::clicked, this,
+            [this] { comando([this] { btnDetalhesRotaClick(); }); });
+    connect(cxGridRota->tabela(), &QTableView::doubleClicked, btnDetalhesRota, &QPushButton::click);
+    connect(btnExcluirRota, &QPushButton::clicked, this,
+            [this] { comando([this] { btnExcluirRotaClick(); }); });
+    connect(btnVisualizarArq, &QPushButton::clicked, this,
+            [this] { comando([this] { btnVisualizarArqClick(); }); });
+    connect(cxGridRota->tabela()->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this] { atualizaBotoesRota(); });
+    connect(&qryRetorno, &QAbstractItemModel::modelReset, this, [this] { atualizaBotoesRota(); });
+    connect(cxGridRota->filtro(), &QAbstractItemModel::layoutChanged, this, [this] { atualizaBotoesRota(); });
+    atualizaBotoesRota();
+    abreArquivo = [](const QString &caminho) { QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); };
 
     // "Carga Inicial": products, vehicles and clients for the planner's master data.
     tbCargaInicial = new QWidget(pgPrincipal);
@@ -341,6 +374,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
             recarrega(Q_PedidosEnviados);
         else if (aba == tabPedidosInconsistente)
             recarrega(Q_PedidosInconsistente);
+        reabreRetornos();
     }
     pnlProgressBar->hide();
     QCoreApplication::processEvents();
@@ -360,4 +394,66 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
 void TF_IntegracaoPedidosRoteirizacao::exportaGrade(GradeLista *grade) {
     if (grade->lista()->rowCount() > 0)
         ExportaGridExcel(grade->tabela(), m_interacao);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::reabreRetornos() {
+    qryRetorno.fecha();
+    qryRetorno.abre(m_banco, empresaEscolhida(), edtDataInicial->date(), edtDataFinal->date());
+}
+
+int TF_IntegracaoPedidosRoteirizacao::linhaRetornoAtual() const {
+    const FiltroLista *filtro = cxGridRota->filtro();
+    if (filtro->rowCount() == 0)
+        return -1;
+    QModelIndex atual = cxGridRota->tabela()->currentIndex();
+    if (!atual.isValid())
+        atual = filtro->index(0, 0);
+    return filtro->mapToSource(atual).row();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::atualizaBotoesRota() {
+    const int linha = linhaRetornoAtual();
+    btnVisualizarArq->setEnabled(linha >= 0 && qryRetorno.possuiArquivo(linha));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
+    RetornoRoteirizacao retorno(m_banco, m_interacao);
+    const auto resultado = retorno.processaRetorno(empresaEscolhida(), Q_Parametros.layout(),
+                                                   [this](const ImportacaoRotas &importacao) {
+                                                       TF_ImportacaoRoadnetRotas janela(this);
+                                                       janela.mostraInconsistencias(importacao);
+                                                       janela.exec();
+                                                   });
+    using Situacao = RetornoRoteirizacao::ResultadoProcessamento::Situacao;
+    if (resultado.situacao == Situacao::SemEmpresa && cmbEmpresa->isVisible() && cmbEmpresa->isEnabled())
+        cmbEmpresa->setFocus();
+    if (resultado.situacao == Situacao::Importado)
+        reabreRetornos();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {}
+
+void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
+    const int linha = linhaRetornoAtual();
+    if (linha < 0)
+        return;
+    const int id = qryRetorno.idRetorno(linha);
+    RetornoRoteirizacao retorno(m_banco, m_interacao);
+    retorno.desfazRota(id, Q_Parametros.layout(), windowTitle(), [this, id] {
+        reabreRetornos();
+        const int restante = qryRetorno.linhaDoRetorno(id);
+        if (restante >= 0)
+            cxGridRota->tabela()->setCurrentIndex(cxGridRota->filtro()->mapFromSource(
+                qryRetorno.index(restante, qryRetorno.coluna(QStringLiteral("ID_RETORNO_ROTEIRIZADOR")))));
+    });
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnVisualizarArqClick() {
+    const int linha = linhaRetornoAtual();
+    if (linha < 0)
+        return;
+    RetornoRoteirizacao retorno(m_banco, m_interacao);
+    const QString caminho = retorno.gravaArquivo(qryRetorno.idRetorno(linha), QDir::tempPath());
+    if (!caminho.isEmpty() && abreArquivo)
+        abreArquivo(caminho);
 }

@@ -3,6 +3,7 @@
 #include "Empresas.h"
 #include "InteracaoDialogos.h"
 #include "ListaPedidos.h"
+#include "ListaRetornos.h"
 #include "ParametrosRoteirizacao.h"
 #include "TF_Single_Form5.h"
 
@@ -44,8 +45,11 @@ public:
     QPushButton *b_SelecionarTodosEnviados, *b_DesmarcarTodosEnviados, *b_InverterSelecaoEnviados, *SpeedButton1;
     QPushButton *SpeedButton3;
     // Imported routes
-    QTableView *cxGridRota;
+    ListaRetornos qryRetorno;
+    GradeLista *cxGridRota;
     QPushButton *btnDetalhesRota, *btnExcluirRota, *btnVisualizarArq;
+    // Opens a file with the desktop's default application (replaced by tests).
+    std::function<void(const QString &)> abreArquivo;
     // Initial loads
     QTableView *cxGridCargaProduto, *cxGridCargaVeiculo, *cxGridCargaCliente;
     QPushButton *btnCargaProdutos, *btnCargaVeiculos, *SpeedButton2;
@@ -71,7 +75,14 @@ public:
     void tabPedidosShow();
     void SpeedButton3Click();
     void exportaGrade(GradeLista *grade);
-
+    void B_ProcessarRetornoClick();
+    void btnDetalhesRotaClick();
+    void btnExcluirRotaClick();
+    void btnVisualizarArqClick();
+    // Closes and reopens qryRetorno for the chosen company and period.
+    void reabreRetornos();
+    // Row of qryRetorno the grid points at (the first shown when none is current); -1 when none is shown.
+    int linhaRetornoAtual() const;
 protected:
     void FormCreate() override;
     void FormShow() override;
@@ -82,6 +93,7 @@ private:
     // Runs a handler inside the command wrapper: errors reach the error display, never Qt's event loop.
     void comando(const std::function<void()> &acao);
     void recarrega(ListaPedidos &lista);
+    void atualizaBotoesRota();
 
     const BancoDados &m_banco;
     InteracaoDialogos m_interacao;

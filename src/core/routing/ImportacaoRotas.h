@@ -1,0 +1,112 @@
+#pragma once
+
+#include "Interacao.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+class BancoDados;
+class QIODevice;
+
+// One stop of a planned route: an order in its place of the route.
+struct ParadaRota {
+    double pedido = 0; // SEQUENCIAL_PEDIDO
+    QString placa;     // plate of the stop: PLACA of the link row and of the order's inconsistencies
+    double ordemCarregamento =
+        0; // ORDEM_CARREGAMENTO of the link row (and of the order, as the planner wants)
+    // Further columns of the order that the planner sets when the stop is linked (PathFind second layout).
+    std::vector<std::pair<QString, QVariant>> colunasPedido;
+    QVariant codigoRotaVisilog; // CODIGO_ROTA_VISILOG of the link row (Visilog only)
+};
+
+// One route as the planner returns it: one vehicle, its distance and toll, its stops in order.
+struct RotaImportada {
+    QString placa;
+    double distanciaKm = 0;
+    double valorPedagio = 0;
+    std::vector<ParadaRota> paradas;
+};
+
+// How the planner's vehicle plate is compared with the fleet's NUMERO_PLACA.
+enum class ComparacaoPlaca {
+    SemHifenNemBranco, // hyphens and blanks removed on both sides (Roadnet, Visilog)
+    HifenComoBranco,   // trimmed, hyphens read as blanks (PathFind)
+};
+
+// Which order columns take the stop's sequence besides the three every import sets.
+enum class OrdemNoPedido { Nenhuma, Carregamento, CarregamentoEEntrega };
+
+// What one planner's import does differently from the others. Each reader gives its own; the run itself
+// is the same for all.
+struct VarianteImportacao {
+    QString tipoTransporte = QStringLiteral("PR"); // TIPO_TRANSPORTE of the manifests
+    bool gravaFrete = true;                        // FRETE "E"; otherwise left empty
+    bool modalidadeZeroQuandoVazia = true;         // CODIGO_MODALIDADE_FRETE "0" when FRETE_PADRAO is empty
+    bool gravaQuilometragem = true;                // KM_FINAL and KM_TOTAL_VIAGEM_ROTEIRIZACAO from the route
+    bool veiculoNuloQuandoAusente = true;          // CODIGO_VEICULO Null (else 0) when the plate is unknown
+    ComparacaoPlaca comparacaoPlaca = ComparacaoPlaca::SemHifenNemBranco;
+    bool paradaExigeVeiculo = true; // stops of a route without a vehicle are inconsistent
+    OrdemNoPedido ordemNoPedido = OrdemNoPedido::CarregamentoEEntrega;
+    bool desfazComInconsistencia = true;  // any inconsistency leaves no trace of the run (file planners)
+    bool gravaInconsistencias = false;    // the records are also kept in RETORNO_ROTEIRIZADOR_INCONSIS
+    bool removeRomaneioSemPedido = false; // a manifest to which no stop was linked is deleted again
+    bool guardaArquivo = true;            // the file's bytes go into ARQUIVO of a stored run
+    bool ajustaOrdem = true;              // the ERP renumbers the deliveries of each manifest of a stored run
+};
+
+// Reads one planner's return into routes. A reader reads the whole return before the run writes anything,
+// so a return that cannot be read never opens a transaction.
+class LeitorRotas {
+public:
+    virtual ~LeitorRotas() = default;
+    virtual VarianteImportacao variante() const = 0;
+    // The routes in the order the return gives them. Raises Erro with the reason (line, field, value) when
+    // the return cannot be read.
+    virtual std::vector<RotaImportada> le(QIODevice &origem) = 0;
+};
+
+// A reason why an order or a route was not imported.
+struct InconsistenciaImportacao {
+    double romaneio = 0; // manifest of the route being imported
+    double pedido = 0;   // 0 for a route-level inconsistency
+    QString placa;
+    QString descricao;
+};
+
+// The route import shared by every planner: one run row, one manifest per route, the checks of each stop,
+// the links and order updates, all in one transaction. A file planner's run is all or nothing: one
+// inconsistency, an error, or the process dying half-way leaves nothing of it in the database.
+class ImportacaoRotas {
+public:
+    // Results of a run besides the new run id (> 0).
+    static constexpr double kComInconsistencias = 0;
+    static constexpr double kErro = -1;
+
+    ImportacaoRotas(const BancoDados &banco, Interacao &interacao);
+
+    // processaRetorno of the file planners: reads the file once (a file that cannot be opened or read
+    // raises Erro before anything is written), then imports it for the company.
+    double processaRetorno(const QString &caminho, int empresa, LeitorRotas &leitor);
+    // The run over a return already in memory; nomeArquivo is stored without its folder.
+    double importa(const QByteArray &conteudo, const QString &nomeArquivo, int empresa, LeitorRotas &leitor);
+
+    // Inconsistencies of the last run, in the order they were found.
+    const std::vector<InconsistenciaImportacao> &inconsistencias() const { return m_inconsistencias; }
+    // Number of inconsistencies counted (stops of a route without vehicle count without a record of their
+    // own).
+    int contagemInconsistencias() const { return m_contagem; }
+
+private:
+    struct EstadoPedido;
+    double executa(const std::vector<RotaImportada> &rotas, const QByteArray &conteudo,
+                   const QString &nomeArquivo, int empresa, const VarianteImportacao &variante);
+
+    const BancoDados &m_banco;
+    Interacao &m_interacao;
+    std::vector<InconsistenciaImportacao> m_inconsistencias;
+    int m_contagem = 0;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class BancoDados;
+class ImportacaoRotas;
+class Interacao;
+
+// The return side of the integration screen, driven alike by the screen and the command line: the return
+// command ("Processar Retorno"), undoing an imported run and writing a run's stored file for viewing.
+class RetornoRoteirizacao {
+public:
+    RetornoRoteirizacao(const BancoDados &banco, Interacao &interacao);
+
+    struct ResultadoProcessamento {
+        enum class Situacao {
+            NaoConfirmado, // the user did not confirm
+            SemRetorno,    // the company's layout has no return
+            SemEmpresa,    // no company chosen (the user was told)
+            SemArquivo,    // the file dialog was cancelled
+            NaoDisponivel, // a planner whose return this version does not import yet (the user was told)
+            Importado,     // the import ran: see resultado
+        };
+        Situacao situacao = Situacao::NaoConfirmado;
+        double resultado = 0; // the import's result: the run id, 0 (inconsistencies) or -1 (error)
+    };
+
+    // B_ProcessarRetornoClick for a company and its LAYOUT_EXPORTACAO_DADOS. The file is asked for unless
+    // one is given. When the import finds inconsistencies, mostraInconsistencias is called with the run:
+    // the screen shows the import window, the command line prints the list. A file that cannot be read
+    // raises Erro, for the general error handler.
+    ResultadoProcessamento
+    processaRetorno(int empresa, std::optional<int> layout,
+                    const std::function<void(const ImportacaoRotas &)> &mostraInconsistencias,
+                    const QString &arquivo = QString());
+
+    struct ResultadoDesfazer {
+        enum class Situacao {
+            NaoConfirmado,
+            NaoPermitido, // Ravex runs are never undone here (the user was told)
+            Desfeito,
+            Recusado, // the database kept the run; motivo says why
+        };
+        Situacao situacao = Situacao::NaoConfirmado;
+        QString motivo;
+    };
+
+    // btnExcluirRotaClick for one run. The ERP's routine undoes the run or refuses, leaving the run with
+    // its reason in INCONSISTENCIAS; whether the run still exists afterwards is the only outcome read.
+    // listaAtualizada runs after the routine and before the closing message (the screen reloads its list).
+    ResultadoDesfazer desfazRota(int idRetorno, std::optional<int> layout, const QString &tituloTela,
+                                 const std::function<void()> &listaAtualizada = {});
+
+    // btnVisualizarArqClick: writes a run's stored file into the folder (the user's temporary folder) under
+    // the base name of its NOME_ARQUIVO, replacing a file of that name, and returns its path; empty when the
+    // run has no stored file.
+    QString gravaArquivo(int idRetorno, const QString &pasta);
+
+private:
+    const BancoDados &m_banco;
+    Interacao &m_interacao;
+};
