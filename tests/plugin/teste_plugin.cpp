@@ -126,7 +126,7 @@ TEST(Biblioteca, AberturaModalConfereORelogio) {
         bool abre;
     };
     // The server clock is read after this test's one: allow the seconds a slow run may take.
-    const Caso casos[] = {{3 * 3600 - 60, true}, {-3 * 3600, true}, {3 * 3600 + 61, false}, {-3 * 3600 - 1, false}};
+    const Caso casos[] = {{3 * 3600 - 60, true}, {-3 * 3600 + 60, true}, {3 * 3600 + 61, false}, {-3 * 3600 - 61, false}};
     for (const Caso &c : casos) {
         InteracaoTeste i;
         FechaTelaModal fecha;
