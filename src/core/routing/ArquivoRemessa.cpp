@@ -223,23 +223,25 @@ ArquivoTextoAnsi &GeracaoRemessa::criaArquivo(const QString &pasta, const QStrin
         throw Erro(u"Não foi possível criar a pasta %1."_s.arg(QDir::toNativeSeparators(pasta)));
     leDataServidor();
 
-    auto novo = std::make_unique<Arquivo>();
-    for (int numero = 0;; ++numero) {
+    constexpr int kMaximoNumeros = 100000; // a folder that claims every name must not hang the run
+    for (int numero = 0; numero < kMaximoNumeros; ++numero) {
         const QString caminho = caminhoArquivoRemessa(pasta, nomeBase, m_data, numero);
         if (QFileInfo::exists(caminho))
             continue;
-        novo->arquivo.setFileName(caminho);
+        // The name is fixed from here on: the writer hands it back even when the file cannot be made.
+        m_arquivos.push_back(std::make_unique<Arquivo>());
+        Arquivo &novo = *m_arquivos.back();
+        novo.caminho = caminho;
+        novo.arquivo.setFileName(caminho);
         // NewOnly: a file that appeared since the check is left alone and the next number is tried.
-        if (novo->arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            novo->caminho = caminho;
-            break;
-        }
+        if (novo.arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return novo.texto;
         if (!QFileInfo::exists(caminho))
-            throw Erro(
-                u"Não foi possível criar o arquivo %1: %2"_s.arg(caminho, novo->arquivo.errorString()));
+            throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(caminho, novo.arquivo.errorString()));
+        m_arquivos.pop_back();
     }
-    m_arquivos.push_back(std::move(novo));
-    return m_arquivos.back()->texto;
+    throw Erro(u"Não foi possível criar o arquivo %1: há arquivos demais com esse nome."_s.arg(
+        caminhoArquivoRemessa(pasta, nomeBase, m_data)));
 }
 
 void GeracaoRemessa::leDataServidor() {

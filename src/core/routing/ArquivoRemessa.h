@@ -71,7 +71,7 @@ public:
     ArquivoTextoAnsi &criaArquivo(const QString &pasta, const QString &nomeBase);
     // The server's date, which the names carry; read once.
     void leDataServidor();
-    // Full path of the i-th file created; empty when there is none yet.
+    // Full path of the i-th file named; empty when there is none yet.
     QString caminho(int i = 0) const;
 
     // "Gerando arquivo <path of the first file>..." with the bar from 0 to total, then one step a row.
