@@ -30,9 +30,11 @@ QString InteracaoTeste::arquivoParaAbrir(const QString &titulo, const QStringLis
     return arquivoParaSalvar(titulo, filtros);
 }
 
-void InteracaoTeste::progresso(int, int, const QString &rotulo) {
+void InteracaoTeste::progresso(int posicao, int maximo, const QString &rotulo) {
     progressoVisivel = true;
     ++passosProgresso;
+    ultimaPosicao = posicao;
+    ultimoMaximo = maximo;
     if (rotulosProgresso.empty() || rotulosProgresso.back() != rotulo)
         rotulosProgresso.push_back(rotulo);
 }

@@ -23,6 +23,7 @@ public:
     std::vector<Mensagem> mensagens;
     std::vector<QString> rotulosProgresso;
     int passosProgresso = 0;
+    int ultimaPosicao = 0, ultimoMaximo = 0; // of the last progress step
     bool progressoVisivel = false;
 
     void aviso(const QString &texto) override { mensagens.push_back({Tipo::Aviso, texto}); }

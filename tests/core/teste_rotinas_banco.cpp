@@ -171,4 +171,29 @@ TEST_F(RotinasBanco, ConsultaLevaOTextoDoBancoEDataDeParede) {
     EXPECT_EQ(c.dataHora(u"M"_s), momento);
 }
 
+TEST_F(RotinasBanco, ConsultaLinhaALinhaInterrompidaNaoPareceOFim) {
+    // Read row by row, a result is lost when another statement runs before it was read to its end:
+    // the reader must hear of it instead of taking the rows read so far for all of them.
+    Consulta linhaALinha(banco, u"SELECT g FROM generate_series(1, 10) g"_s);
+    linhaALinha.executa();
+    ASSERT_TRUE(linhaALinha.proxima());
+    executaSql(banco, u"SELECT 1"_s);
+    auto leAteOFim = [&] {
+        while (linhaALinha.proxima()) {
+        }
+    };
+    EXPECT_THROW(leAteOFim(), ErroBanco);
+
+    // fetched whole, it is not disturbed, and its size is known
+    Consulta completa(banco, u"SELECT g FROM generate_series(1, 10) g"_s);
+    completa.completa().executa();
+    EXPECT_EQ(completa.linhas(), 10);
+    ASSERT_TRUE(completa.proxima());
+    executaSql(banco, u"SELECT 1"_s);
+    int lidas = 1;
+    while (completa.proxima())
+        ++lidas;
+    EXPECT_EQ(lidas, 10);
+}
+
 } // namespace

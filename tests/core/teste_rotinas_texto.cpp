@@ -90,4 +90,26 @@ TEST(ConfiguracaoRegional, FormataNumeroBrasileiro) {
     EXPECT_EQ(br.formataNumero(999.9996, 3, true), u"1.000,000"_s);
 }
 
+TEST(ConfiguracaoRegional, FormataDecimalExato) {
+    ConfiguracaoRegional br, us;
+    us.separadorDecimal = u'.';
+    us.separadorMilhar = u',';
+    const struct {
+        QString texto;
+        bool milhar;
+        QString brasileiro, americano;
+    } casos[] = {
+        {u"1234.500"_s, true, u"1.234,500"_s, u"1,234.500"_s},
+        {u"-1234567.891"_s, true, u"-1.234.567,891"_s, u"-1,234,567.891"_s},
+        {u"123.000"_s, true, u"123,000"_s, u"123.000"_s},
+        {u"0.400"_s, true, u"0,400"_s, u"0.400"_s},
+        {u"1234.5"_s, false, u"1234,5"_s, u"1234.5"_s},
+        {u"100000"_s, true, u"100.000"_s, u"100,000"_s},
+    };
+    for (const auto &c : casos) {
+        EXPECT_EQ(br.formataDecimal(c.texto, c.milhar), c.brasileiro) << c.texto.toStdString();
+        EXPECT_EQ(us.formataDecimal(c.texto, c.milhar), c.americano) << c.texto.toStdString();
+    }
+}
+
 } // namespace

@@ -2,8 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSettings>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,9 +24,32 @@ QString ConfiguracaoRegional::formataNumero(double valor, int casas, bool comMil
     QString resultado = inteira;
     if (casas > 0)
         resultado += separadorDecimal + decimais;
-    const bool zero = QString::number(std::fabs(valor), 'f', casas).contains(QRegularExpression(QStringLiteral("^[0.]*$")));
+    // A value that rounds to zero has no sign. (A regular expression here cost more than the rest of a
+    // planner file's line.)
+    const bool zero = std::all_of(texto.cbegin(), texto.cend(),
+                                  [](QChar c) { return c == QLatin1Char('0') || c == QLatin1Char('.'); });
     if (valor < 0 && !zero)
         resultado.prepend(QLatin1Char('-'));
+    return resultado;
+}
+
+QString ConfiguracaoRegional::formataDecimal(const QString &texto, bool comMilhar) const {
+    const qsizetype inicio = texto.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const qsizetype ponto = texto.indexOf(QLatin1Char('.'));
+    const qsizetype fimInteira = ponto < 0 ? texto.size() : ponto;
+    QString resultado;
+    resultado.reserve(texto.size() + (fimInteira - inicio) / 3);
+    resultado += QStringView(texto).left(inicio);
+    for (qsizetype i = inicio; i < fimInteira; ++i) {
+        resultado += texto.at(i);
+        const qsizetype restantes = fimInteira - i - 1;
+        if (comMilhar && restantes > 0 && restantes % 3 == 0)
+            resultado += separadorMilhar;
+    }
+    if (ponto >= 0) {
+        resultado += separadorDecimal;
+        resultado += QStringView(texto).mid(ponto + 1);
+    }
     return resultado;
 }
 

@@ -14,6 +14,9 @@ struct ConfiguracaoRegional {
 
     // value with `casas` decimals, optionally with thousands separators (",0.000" style)
     QString formataNumero(double valor, int casas, bool comMilhar) const;
+    // The same for a value already written as exact decimal text with "." ("-1234.500"): only the
+    // separators change, so no digit is lost to a floating-point round trip.
+    QString formataDecimal(const QString &texto, bool comMilhar) const;
 };
 
 // Deployment settings that no ERP table holds, from the INI file named by ROTEIRIZACAO_CONFIG or

@@ -52,6 +52,11 @@ Consulta &Consulta::exata() {
     return *this;
 }
 
+Consulta &Consulta::completa() {
+    m_query.setForwardOnly(false);
+    return *this;
+}
+
 Consulta &Consulta::executa() {
     bool ok;
     if (m_params.empty() && !m_preparada) {
@@ -86,7 +91,15 @@ Consulta &Consulta::executaProtegida() {
     return *this;
 }
 
-bool Consulta::proxima() { return m_query.next(); }
+bool Consulta::proxima() {
+    if (m_query.next())
+        return true;
+    // A result read row by row can break off (another statement ran on the session, the connection
+    // dropped): that is an error, not the end of the rows.
+    if (m_query.lastError().isValid())
+        throw ErroBanco(textoErroBanco(m_query.lastError()));
+    return false;
+}
 
 int Consulta::indice(const QString &coluna) const {
     const int i = m_query.record().indexOf(coluna);

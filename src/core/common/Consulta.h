@@ -24,6 +24,10 @@ public:
     Consulta &param(const QString &nome, const QVariant &valor);
     // numeric columns read back as exact text instead of double (for files written digit by digit).
     Consulta &exata();
+    // Fetches the whole result when it runs, instead of row by row: linhas() is then known, and other
+    // statements may run on the session while the rows are read (a row-by-row result is lost when
+    // another statement runs before it was read to its end).
+    Consulta &completa();
 
     // Runs the statement; raises ErroBanco with the database's message on failure.
     Consulta &executa();
@@ -31,6 +35,7 @@ public:
     // poisoning the transaction (PostgreSQL refuses every statement after a failure until rollback).
     Consulta &executaProtegida();
 
+    // The next row; false after the last. Raises ErroBanco when the rows break off before the end.
     bool proxima();
     QVariant valor(const QString &coluna) const;
     QVariant valor(int indice) const;
@@ -40,6 +45,8 @@ public:
     QDateTime dataHora(const QString &coluna) const;
     bool nulo(const QString &coluna) const;
     int afetadas() const;
+    // Rows of the result of a query run with completa(); -1 otherwise.
+    int linhas() const { return m_query.size(); }
     QSqlQuery &query() { return m_query; }
 
     // First column of the first row, or an invalid QVariant when there is no row.

@@ -1,0 +1,330 @@
+#include "ArquivoRemessa.h"
+
+#include "ArquivoTextoAnsi.h"
+#include "Erros.h"
+#include "Interacao.h"
+#include "RotinasBanco.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QVarLengthArray>
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+QString formataCampo(const QString &texto, TipoCampo tipo, int largura) {
+    const QString t = texto.trimmed();
+    if (t.size() >= largura)
+        return t.left(largura);
+    return tipo == TipoCampo::A ? t.leftJustified(largura, u' ') : t.rightJustified(largura, u'0');
+}
+
+namespace {
+bool soDigitos(QStringView t) {
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+bool soZeros(QStringView t) {
+    return std::all_of(t.begin(), t.end(), [](QChar c) { return c == u'0'; });
+}
+} // namespace
+
+QString textoDecimal(const QString &exato, int casas) {
+    QStringView t = QStringView(exato).trimmed();
+    if (t.isEmpty())
+        return QString();
+    if (t.contains(u'e', Qt::CaseInsensitive)) {
+        // only a floating-point column gives an exponent; its digits are as exact as they will get
+        bool ok = false;
+        const double v = t.toDouble(&ok);
+        if (!ok)
+            throw Erro(u"Valor numérico inválido: "_s + exato);
+        return textoDecimal(QString::number(v, 'f', casas + 6), casas);
+    }
+    const bool negativo = t.front() == u'-';
+    if (negativo || t.front() == u'+')
+        t = t.mid(1);
+    const qsizetype ponto = t.indexOf(u'.');
+    QStringView inteira = ponto < 0 ? t : t.left(ponto);
+    const QStringView fracao = ponto < 0 ? QStringView() : t.mid(ponto + 1);
+    if (!soDigitos(inteira) || !soDigitos(fracao) || (inteira.isEmpty() && fracao.isEmpty()))
+        throw Erro(u"Valor numérico inválido: "_s + exato);
+    const bool semZerosAEsquerda = inteira.size() <= 1 || inteira.front() != u'0';
+    while (inteira.size() > 1 && inteira.front() == u'0')
+        inteira = inteira.mid(1);
+
+    // Already as the file shows it: no copy.
+    if (fracao.size() == casas && (casas > 0 || ponto < 0) && semZerosAEsquerda && !inteira.isEmpty() &&
+        t.size() == exato.size() - negativo && !(negativo && soZeros(inteira) && soZeros(fracao)))
+        return exato;
+
+    QString resultado;
+    if (fracao.size() <= casas) {
+        // nothing to round: the digits as they are, the decimals completed with zeros
+        resultado.reserve(inteira.size() + casas + 3);
+        if (negativo && !(soZeros(inteira) && soZeros(fracao)))
+            resultado += u'-';
+        if (inteira.isEmpty())
+            resultado += u'0';
+        else
+            resultado += inteira;
+        if (casas > 0) {
+            resultado += u'.';
+            resultado += fracao;
+            for (qsizetype k = fracao.size(); k < casas; ++k)
+                resultado += u'0';
+        }
+        return resultado;
+    }
+
+    // Rounded half away from zero on the digits themselves.
+    QVarLengthArray<char16_t, 64> digitos;
+    for (const QChar c : inteira)
+        digitos.append(c.unicode());
+    for (const QChar c : fracao.left(casas))
+        digitos.append(c.unicode());
+    if (fracao.at(casas) >= u'5') {
+        qsizetype i = digitos.size() - 1;
+        while (i >= 0 && digitos[i] == u'9')
+            digitos[i--] = u'0';
+        if (i < 0)
+            digitos.insert(digitos.begin(), u'1');
+        else
+            ++digitos[i];
+    }
+    const qsizetype fimInteira = digitos.size() - casas;
+    qsizetype zeros = 0;
+    while (zeros < fimInteira - 1 && digitos[zeros] == u'0')
+        ++zeros;
+    const QStringView todos(digitos.constData(), digitos.size());
+    resultado.reserve(digitos.size() + 2);
+    if (negativo && !soZeros(todos))
+        resultado += u'-';
+    if (fimInteira > 0)
+        resultado += todos.mid(zeros, fimInteira - zeros);
+    else
+        resultado += u'0';
+    if (casas > 0) {
+        resultado += u'.';
+        resultado += todos.right(casas);
+    }
+    return resultado;
+}
+
+namespace {
+int comparaMagnitudes(const std::string &a, const std::string &b) {
+    const auto inicioA = std::min(a.find_first_not_of('0'), a.size());
+    const auto inicioB = std::min(b.find_first_not_of('0'), b.size());
+    const auto tamanhoA = a.size() - inicioA, tamanhoB = b.size() - inicioB;
+    if (tamanhoA != tamanhoB)
+        return tamanhoA < tamanhoB ? -1 : 1;
+    return a.compare(inicioA, tamanhoA, b, inicioB, tamanhoB);
+}
+
+// a += b, or a -= b when a >= b; both digit strings of the same scale.
+void combinaMagnitudes(std::string &a, const std::string &b, bool subtrai) {
+    if (a.size() < b.size())
+        a.insert(0, b.size() - a.size(), '0');
+    int transporte = 0;
+    for (size_t i = 0; i < a.size() && (i < b.size() || transporte); ++i) {
+        char &da = a[a.size() - 1 - i];
+        const int db = i < b.size() ? b[b.size() - 1 - i] - '0' : 0;
+        int d = subtrai ? (da - '0') - db - transporte : (da - '0') + db + transporte;
+        transporte = subtrai ? d < 0 : d > 9;
+        d += subtrai ? (d < 0 ? 10 : 0) : (d > 9 ? -10 : 0);
+        da = static_cast<char>('0' + d);
+    }
+    if (transporte) // only an addition carries past the first digit (a >= b for a subtraction)
+        a.insert(a.begin(), '1');
+}
+} // namespace
+
+void SomaDecimal::soma(QStringView exato) {
+    QStringView t = exato.trimmed();
+    if (t.isEmpty())
+        return;
+    const bool negativo = t.front() == u'-';
+    if (negativo || t.front() == u'+')
+        t = t.mid(1);
+    const qsizetype ponto = t.indexOf(u'.');
+    const QStringView inteira = ponto < 0 ? t : t.left(ponto);
+    const QStringView fracao = ponto < 0 ? QStringView() : t.mid(ponto + 1);
+    if (!soDigitos(inteira) || !soDigitos(fracao) || (inteira.isEmpty() && fracao.isEmpty()))
+        throw Erro(u"Valor numérico inválido: "_s + exato.toString());
+
+    std::string valor;
+    valor.reserve(inteira.size() + std::max(fracao.size(), m_casas));
+    for (const QChar c : inteira)
+        valor += static_cast<char>(c.unicode());
+    for (const QChar c : fracao)
+        valor += static_cast<char>(c.unicode());
+    if (fracao.size() > m_casas) {
+        m_digitos.append(fracao.size() - m_casas, '0');
+        m_casas = fracao.size();
+    } else {
+        valor.append(m_casas - fracao.size(), '0');
+    }
+
+    if (negativo == m_negativo || m_digitos.empty()) {
+        combinaMagnitudes(m_digitos, valor, false);
+        m_negativo = negativo;
+    } else if (comparaMagnitudes(m_digitos, valor) >= 0) {
+        combinaMagnitudes(m_digitos, valor, true);
+    } else {
+        combinaMagnitudes(valor, m_digitos, true);
+        m_digitos.swap(valor);
+        m_negativo = negativo;
+    }
+    const auto primeiro = m_digitos.find_first_not_of('0');
+    if (primeiro == std::string::npos) {
+        m_digitos.assign(1, '0');
+        m_negativo = false;
+    } else {
+        m_digitos.erase(0, primeiro);
+    }
+}
+
+QString SomaDecimal::texto() const {
+    std::string d = m_digitos.empty() ? std::string("0") : m_digitos;
+    if (static_cast<qsizetype>(d.size()) <= m_casas)
+        d.insert(0, m_casas + 1 - d.size(), '0');
+    QString r;
+    if (m_negativo)
+        r += u'-';
+    r += QLatin1String(d.data(), static_cast<qsizetype>(d.size()) - m_casas);
+    if (m_casas > 0)
+        r += u'.' + QLatin1String(d.data() + d.size() - m_casas, m_casas);
+    return r;
+}
+
+QString caminhoArquivoRemessa(const QString &pasta, const QString &nomeBase, const QDate &data, int numero) {
+    QString nome = nomeBase + u'-' + data.toString(u"dd-MM-yyyy"_s);
+    if (numero > 0)
+        nome += u'_' + QString::number(numero);
+    return QDir::toNativeSeparators(QDir(pasta).filePath(nome + u".txt"_s));
+}
+
+struct GeracaoRemessa::Arquivo {
+    QString caminho;
+    QFile arquivo;
+    ArquivoTextoAnsi texto{arquivo};
+};
+
+GeracaoRemessa::GeracaoRemessa(const BancoDados &banco, Interacao &interacao)
+    : m_banco(banco), m_interacao(interacao) {}
+
+GeracaoRemessa::~GeracaoRemessa() = default;
+
+ArquivoTextoAnsi &GeracaoRemessa::criaArquivo(const QString &pasta, const QString &nomeBase) {
+    // An empty folder would silently mean the program's working folder.
+    if (pasta.trimmed().isEmpty())
+        throw Erro(u"A pasta de exportação não foi informada."_s);
+    if (!QDir().mkpath(pasta))
+        throw Erro(u"Não foi possível criar a pasta %1."_s.arg(QDir::toNativeSeparators(pasta)));
+    leDataServidor();
+
+    constexpr int kMaximoNumeros = 100000; // a folder that claims every name must not hang the run
+    for (int numero = 0; numero < kMaximoNumeros; ++numero) {
+        const QString caminho = caminhoArquivoRemessa(pasta, nomeBase, m_data, numero);
+        if (QFileInfo::exists(caminho))
+            continue;
+        // The name is fixed from here on: the writer hands it back even when the file cannot be made.
+        m_arquivos.push_back(std::make_unique<Arquivo>());
+        Arquivo &novo = *m_arquivos.back();
+        novo.caminho = caminho;
+        novo.arquivo.setFileName(caminho);
+        // NewOnly: a file that appeared since the check is left alone and the next number is tried.
+        if (novo.arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return novo.texto;
+        if (!QFileInfo::exists(caminho))
+            throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(caminho, novo.arquivo.errorString()));
+        m_arquivos.pop_back();
+    }
+    throw Erro(u"Não foi possível criar o arquivo %1: há arquivos demais com esse nome."_s.arg(
+        caminhoArquivoRemessa(pasta, nomeBase, m_data)));
+}
+
+void GeracaoRemessa::leDataServidor() {
+    if (!m_data.isValid())
+        m_data = DataHoraServidor(m_banco).date();
+}
+
+QString GeracaoRemessa::caminho(int i) const {
+    return i < static_cast<int>(m_arquivos.size()) ? m_arquivos[i]->caminho : QString();
+}
+
+void GeracaoRemessa::iniciaProgresso(int total) {
+    m_rotulo = u"Gerando arquivo "_s + caminho() + u"..."_s;
+    m_total = total;
+    m_posicao = 0;
+    m_interacao.progresso(0, m_total, m_rotulo);
+}
+
+void GeracaoRemessa::avancaProgresso() {
+    m_interacao.progresso(++m_posicao, m_total, m_rotulo);
+}
+
+void GeracaoRemessa::concluiArquivos() {
+    for (auto &a : m_arquivos) {
+        a->texto.conclui();
+        a->arquivo.close();
+    }
+}
+
+void GeracaoRemessa::abandonaArquivos() {
+    for (auto &a : m_arquivos)
+        a->arquivo.close();
+}
+
+void geraArquivoRemessa(const BancoDados &banco, Interacao &interacao, const QString &textoFalha,
+                        const ConclusaoRemessa &conclusao, QString &caminho,
+                        const std::function<void(GeracaoRemessa &)> &corpo) {
+    GeracaoRemessa geracao(banco, interacao);
+    bool falhou = false;
+    QString motivo;
+    try {
+        interacao.progresso(0, 0, u"..."_s);
+        // The date of the names is read before the body's queries: a query read row by row must not
+        // see another statement run before it is read to its end.
+        geracao.leDataServidor();
+        corpo(geracao);
+        geracao.concluiArquivos();
+        caminho = geracao.caminho();
+    } catch (const AbortoSilencioso &) {
+        geracao.abandonaArquivos();
+        caminho = geracao.caminho();
+        throw;
+    } catch (const Erro &e) {
+        falhou = true;
+        motivo = e.mensagem();
+    } catch (const std::exception &e) {
+        falhou = true;
+        motivo = QString::fromUtf8(e.what());
+    }
+    if (falhou) {
+        geracao.abandonaArquivos();
+        caminho = geracao.caminho();
+        interacao.ocultaProgresso();
+        interacao.erro(textoFalha + motivo);
+        throw AbortoSilencioso();
+    }
+    if (conclusao.ocultaProgresso)
+        interacao.ocultaProgresso();
+    if (!conclusao.mensagem.isEmpty())
+        interacao.informacao(conclusao.mensagem);
+}
+
+namespace FalhaRemessa {
+QString clientes() {
+    return u"Não foi possível gerar o arquivo de remessa para clientes! \rOcorreu o seguinte erro: "_s;
+}
+QString produtos() {
+    return u"Não foi possível gerar o arquivo de remessa para produtos! \rOcorreu o seguinte erro: "_s;
+}
+QString pedidos() {
+    return u"Não foi possível gerar o arquivo de remessa para pedidos! \rOcorreu o seguinte erro: "_s;
+}
+QString veiculos() {
+    return u"Não foi possível gerar o arquivo de remessa para veículos! \rOcorreu o seguinte erro: "_s;
+}
+} // namespace FalhaRemessa

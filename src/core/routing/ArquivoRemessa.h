@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ArquivoTextoAnsi;
+class BancoDados;
+class Interacao;
+
+// What the Roadnet and PathFind writers share: the fixed-width fields, the numbers written as text, the
+// naming of the export files and the skeleton of a writer run (files, progress, closing message,
+// failure).
+
+// Kind of a fixed-width field: A left-aligned and padded with blanks, N right-aligned and padded with
+// zeros.
+enum class TipoCampo { A, N };
+
+// The text trimmed, padded to `largura` by its kind and cut to its first `largura` characters. A text
+// of blanks becomes `largura` blanks (A) or zeros (N); a value too long loses its last characters.
+QString formataCampo(const QString &texto, TipoCampo tipo, int largura);
+
+// An exact decimal (a numeric read as text, "1234.5000") written with `casas` decimals and "." as the
+// decimal point, rounded half away from zero as the database rounds. The integer part always has a
+// digit ("0.50", never ".50"), and a value that rounds to zero has no sign. An empty text (a null
+// column) stays empty, so that the field is written as blanks or zeros by its kind.
+QString textoDecimal(const QString &exato, int casas);
+
+// The exact sum of decimal texts (numerics as the database writes them, any number of decimals), so that
+// an order's total is rounded once, from the exact sum of its items, as the database would.
+class SomaDecimal {
+public:
+    // Adds a value; an empty text (a null column) adds nothing. Raises Erro for a text that is not a
+    // decimal number.
+    void soma(QStringView exato);
+    // The sum, with as many decimals as the value with most; "0" when nothing was added.
+    QString texto() const;
+
+private:
+    bool m_negativo = false;
+    std::string m_digitos; // magnitude without the point, most significant digit first
+    qsizetype m_casas = 0; // how many of m_digitos are decimals
+};
+
+// Path of an export file: folder, base name, "-", the date as dd-mm-yyyy, then "_n" when n > 0, ".txt",
+// with the platform's separators.
+QString caminhoArquivoRemessa(const QString &pasta, const QString &nomeBase, const QDate &data,
+                              int numero = 0);
+
+// What a writer does after its last line.
+struct ConclusaoRemessa {
+    bool ocultaProgresso = false;
+    QString mensagem; // information shown to the user; empty for none
+};
+
+// The files and progress of one writer run. The writer's body creates its files and writes its lines;
+// geraArquivoRemessa runs the body and owns the ending, successful or not.
+class GeracaoRemessa {
+public:
+    GeracaoRemessa(const BancoDados &banco, Interacao &interacao);
+    ~GeracaoRemessa();
+    GeracaoRemessa(const GeracaoRemessa &) = delete;
+    GeracaoRemessa &operator=(const GeracaoRemessa &) = delete;
+
+    // Creates the folder with its missing parents and the file of the server's date, taking "_1",
+    // "_2", ... when a file of that name exists (also one that another workstation creates meanwhile:
+    // an existing file is never overwritten). Raises Erro when the folder or the file cannot be made.
+    ArquivoTextoAnsi &criaArquivo(const QString &pasta, const QString &nomeBase);
+    // The server's date, which the names carry; read once.
+    void leDataServidor();
+    // Full path of the i-th file named; empty when there is none yet.
+    QString caminho(int i = 0) const;
+
+    // "Gerando arquivo <path of the first file>..." with the bar from 0 to total, then one step a row.
+    void iniciaProgresso(int total);
+    void avancaProgresso();
+
+    // Writes out what is buffered and closes every file; raises Erro when bytes cannot be written.
+    void concluiArquivos();
+    // Closes every file after a failure, ignoring further errors; the lines written stay.
+    void abandonaArquivos();
+
+private:
+    struct Arquivo;
+    const BancoDados &m_banco;
+    Interacao &m_interacao;
+    QDate m_data;
+    std::vector<std::unique_ptr<Arquivo>> m_arquivos;
+    QString m_rotulo;
+    int m_total = 0;
+    int m_posicao = 0;
+};
+
+// Runs the body of a writer: the label "..." first, then the body, which creates its files and writes
+// its lines; then the files are completed and the conclusion is shown. `caminho` receives the path of
+// the first file. On any failure the files are closed (keeping the lines written), the progress display
+// is hidden, `caminho` receives the path fixed so far (empty when no file was named), the user is shown
+// `textoFalha` followed by the error's text, and AbortoSilencioso is raised: the calling run ends there,
+// marks nothing and shows nothing more.
+void geraArquivoRemessa(const BancoDados &banco, Interacao &interacao, const QString &textoFalha,
+                        const ConclusaoRemessa &conclusao, QString &caminho,
+                        const std::function<void(GeracaoRemessa &)> &corpo);
+
+// The error texts the writers show before the error's own text.
+namespace FalhaRemessa {
+QString clientes();
+QString produtos();
+QString pedidos();
+QString veiculos();
+} // namespace FalhaRemessa

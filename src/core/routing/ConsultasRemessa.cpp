@@ -1,0 +1,307 @@
+#include "ConsultasRemessa.h"
+
+#include "BancoDados.h"
+#include "Consulta.h"
+#include "Erros.h"
+#include "RegrasItemPedido.h"
+
+#include <QSqlRecord>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString lista(int chave) {
+    return u"(SELECT CAST(CI.NUMERO AS INTEGER) FROM KOVRA.CLAUSULA_IN CI WHERE CI.CHAVE = %1)"_s.arg(chave);
+}
+
+// Columns of a client file over a derived table A holding the client (CODIGO_CLIENTE, RAZAO_SOCIAL,
+// SITUACAO, CGC, TIPO_CADASTRO) and the address it is written with (RUA, NUM, CIDADE, BAIRRO, UF, CEP,
+// LATITUDE, LONGITUDE). Names and streets go with Ç, Ã and Õ as plain capitals; the street is shortened
+// so that street, "," and number fit the 50 characters of the address field.
+QString colunasCliente(bool cepCortado) {
+    const QString rua = u"COALESCE(TRIM(TRANSLATE(A.RUA, 'ÇÃÕ', 'CAO')), '')"_s;
+    const QString numero = u"NULLIF(TRIM(A.NUM), '')"_s;
+    const QString endereco =
+        u"CASE WHEN %2 IS NOT NULL AND LENGTH(%1) + 1 + LENGTH(%2) > 50"
+        " THEN SUBSTR(%1, 1, LEAST(LENGTH(%1), 49) - LENGTH(%2)) ELSE %1 END || ',' || COALESCE(%2, '')"_s
+            .arg(rua, numero);
+    const QString cep = cepCortado ? u"SUBSTR(KOVRA.SO_NUMERO(A.CEP), 1, 10)"_s : u"KOVRA.SO_NUMERO(A.CEP)"_s;
+    return uR"(A.CODIGO_CLIENTE,
+       SUBSTR(TRANSLATE(A.RAZAO_SOCIAL, 'ÇÃÕ', 'CAO'), 1, 30) AS RAZAO_SOCIAL,
+       %1 AS ENDERECO,
+       SUBSTR(A.CIDADE, 1, 30) AS MUNICIPIO,
+       SUBSTR(A.BAIRRO, 1, 30) AS BAIRRO,
+       A.UF AS ESTADO,
+       %2 AS CEP,
+       SUBSTR(A.TIPO_CADASTRO, 1, 5) AS CANAL,
+       CASE WHEN A.SITUACAO = 'A' THEN '0' ELSE '1' END AS SITUACAO,
+       SUBSTR(A.LATITUDE, 1, 10) AS LATITUDE,
+       SUBSTR(A.LONGITUDE, 1, 10) AS LONGITUDE,
+       '0000' AS HORA_INICIAL,
+       '0000' AS HORA_FINAL,
+       SUBSTR(REPLACE(REPLACE(REPLACE(A.CGC, '.', ''), '/', ''), '-', ''), 1, 14) AS CNPJ)"_s.arg(endereco,
+                                                                                                  cep);
+}
+
+// Addresses abroad ("EX") cannot be planned; an address without a state is still written.
+const QString kSemExterior = u"COALESCE(UPPER(A.UF), ' ') <> 'EX'"_s;
+const QString kOrdemClientes = u"RAZAO_SOCIAL, CODIGO_CLIENTE, ENDERECO, MUNICIPIO, BAIRRO, ESTADO, CEP"_s;
+
+QString clientePedido() {
+    return u"COALESCE(PD.CODIGO_CLIENTE_REMESSA, PD.CODIGO_CLIENTE)"_s;
+}
+
+} // namespace
+
+namespace ConsultasRemessa {
+
+QString remessaCliente() {
+    return uR"(SELECT DISTINCT %1
+  FROM (SELECT C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.SITUACAO, C.CGC, TC.CODIGO AS TIPO_CADASTRO,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.ENDERECO ELSE L.ENDERECO END AS RUA,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.NUMERO ELSE L.NUMERO END AS NUM,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CIDADE ELSE L.CIDADE END AS CIDADE,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.BAIRRO ELSE L.BAIRRO END AS BAIRRO,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.UF ELSE L.UF END AS UF,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CEP ELSE L.CEP END AS CEP,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.LATITUDE ELSE L.LATITUDE END AS LATITUDE,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.LONGITUDE ELSE L.LONGITUDE END AS LONGITUDE
+          FROM KOVRA_VEN.PEDIDO PD
+          JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = %2
+          LEFT JOIN KOVRA_FIN.LOCAL_ENTREGA L ON L.SEQUENCIAL_LOCAL_ENTREGA = PD.SEQUENCIAL_LOCAL_ENTREGA
+          LEFT JOIN KOVRA_FIN.TIPO_CADASTRO TC ON TC.ID_TIPO_CADASTRO = C.ID_TIPO_CADASTRO
+         WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND PD.SEQUENCIAL_PEDIDO IN %3) A
+ WHERE %4
+ ORDER BY %5)"_s.arg(colunasCliente(false), clientePedido(), lista(ListaClausulaIn::Pedidos), kSemExterior,
+                     kOrdemClientes);
+}
+
+QString cargaInicialCliente() {
+    // The period covers whole days: an order billed in the afternoon of the last day is in it.
+    return uR"(SELECT DISTINCT %1
+  FROM (SELECT C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.SITUACAO, C.CGC, TC.CODIGO AS TIPO_CADASTRO,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.ENDERECO ELSE L.ENDERECO END AS RUA,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.NUMERO ELSE L.NUMERO END AS NUM,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CIDADE ELSE L.CIDADE END AS CIDADE,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.BAIRRO ELSE L.BAIRRO END AS BAIRRO,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.UF ELSE L.UF END AS UF,
+               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CEP ELSE L.CEP END AS CEP,
+               COALESCE(NULLIF(TRIM(C.LATITUDE), ''), L.LATITUDE) AS LATITUDE,
+               COALESCE(NULLIF(TRIM(C.LONGITUDE), ''), L.LONGITUDE) AS LONGITUDE
+          FROM (SELECT DISTINCT %2 AS CODIGO_CLIENTE
+                  FROM KOVRA_VEN.PEDIDO PD
+                  LEFT JOIN KOVRA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = PD.CODIGO_EMPRESA
+                 WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
+                   AND PD.SITUACAO <> 'C'
+                   AND CASE WHEN P.ROTEIRIZAR_PEDIDOS_FILTRO = 'F' THEN PD.DATA_FATURAMENTO
+                            ELSE PD.DATA_EMISSAO END >= CAST(:DATA_FATURAMENTO_INICIAL AS DATE)
+                   AND CASE WHEN P.ROTEIRIZAR_PEDIDOS_FILTRO = 'F' THEN PD.DATA_FATURAMENTO
+                            ELSE PD.DATA_EMISSAO END < CAST(:DATA_FATURAMENTO_FINAL AS DATE) + 1) PC
+          JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = PC.CODIGO_CLIENTE
+          LEFT JOIN KOVRA_FIN.LOCAL_ENTREGA L ON L.CODIGO_CLIENTE = C.CODIGO_CLIENTE
+          LEFT JOIN KOVRA_FIN.TIPO_CADASTRO TC ON TC.ID_TIPO_CADASTRO = C.ID_TIPO_CADASTRO) A
+ WHERE %3
+ ORDER BY %4)"_s.arg(colunasCliente(true), clientePedido(), kSemExterior, kOrdemClientes);
+}
+
+QString remessaPedido() {
+    return uR"(SELECT PD.SEQUENCIAL_PEDIDO,
+       PD.NUMERO_PEDIDO,
+       %1 AS CODIGO_CLIENTE,
+       'O' AS TIPO_ENTREGA,
+       TO_CHAR(COALESCE(PD.DATA_ENTREGA, PD.DATA_EMISSAO), 'YYYY') AS ANO,
+       TO_CHAR(COALESCE(PD.DATA_ENTREGA, PD.DATA_EMISSAO), 'MM') AS MES,
+       TO_CHAR(COALESCE(PD.DATA_ENTREGA, PD.DATA_EMISSAO), 'DD') AS DIA,
+       PD.CODIGO_REPRESENTANTE,
+       TRANSLATE(RP.RAZAO_SOCIAL, 'ÇÃÕ', 'CAO') AS NOME_REPRESENTANTE
+  FROM KOVRA_VEN.PEDIDO PD
+  LEFT JOIN KOVRA_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE
+ WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND PD.SEQUENCIAL_PEDIDO IN %2
+ ORDER BY %1, PD.NUMERO_PEDIDO, PD.SEQUENCIAL_PEDIDO)"_s.arg(clientePedido(),
+                                                             lista(ListaClausulaIn::Pedidos));
+}
+
+QString remessaItensPedido() {
+    // Beside the item's own columns, what its order's sums need: the order's volume counts a shipped
+    // item's shipped quantity whatever its shipping mode (the item's boxes only when the mode is present
+    // and not "B"), and its value is summed before it is rounded.
+    const QString peso = u"COALESCE(%1, 0)"_s.arg(RegrasItemPedido::peso());
+    return uR"(SELECT IT.SEQUENCIAL_PEDIDO,
+       IT.CODIGO_PRODUTO,
+       ROUND(COALESCE(%2, 0), 0) AS QUANTIDADE_CAIXA,
+       %3 AS PESO_BRUTO,
+       0 AS VOLUME,
+       CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN %3 ELSE 0 END AS PESO_CCO,
+       %4 AS VALOR,
+       %5 AS VOLUME_PEDIDO
+  FROM KOVRA_VEN.PEDIDO PD
+  JOIN KOVRA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO
+  LEFT JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+ WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
+   AND PD.SEQUENCIAL_PEDIDO IN %6
+ ORDER BY %1, PD.NUMERO_PEDIDO, PD.SEQUENCIAL_PEDIDO, IT.CODIGO_PRODUTO, IT.SEQUENCIAL_ITEM_PEDIDO)"_s.arg(
+        clientePedido(), RegrasItemPedido::volume(u"IT"_s, u"PR"_s, true), peso, RegrasItemPedido::valor(),
+        RegrasItemPedido::volume(), lista(ListaClausulaIn::Pedidos));
+}
+
+QString remessaProduto() {
+    // Rounded before DISTINCT: the file carries two decimals, so rows that differ beyond them are one.
+    return uR"(SELECT X.*,
+       ROW_NUMBER() OVER (ORDER BY X.SEQUENCIAL_PEDIDO, X.DESCRICAO, X.CODIGO_PRODUTO, X.VALOR_TOTAL) AS SEQ
+  FROM (SELECT DISTINCT IT.SEQUENCIAL_PEDIDO,
+               PR.CODIGO_PRODUTO,
+               PR.SEQUENCIAL_LINHA,
+               SUBSTR(PR.DESCRICAO, 1, 30) AS DESCRICAO,
+               ROUND(PR.QUANTIDADE_CAIXA, 2) AS QUANTIDADE_CAIXA,
+               ROUND(PR.PESO_BRUTO, 2) AS PESO_BRUTO,
+               ROUND(PR.PESO_LIQUIDO, 2) AS PESO_LIQUIDO,
+               CASE WHEN PR.SITUACAO = 0 THEN 'A' ELSE 'I' END AS SITUACAO,
+               ROUND(%1, 2) AS VALOR_TOTAL
+          FROM KOVRA_VEN.PEDIDO PD
+          JOIN KOVRA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO
+          JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+         WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND PD.SEQUENCIAL_PEDIDO IN %2
+           AND PR.SITUACAO = 0) X
+ ORDER BY SEQ)"_s.arg(RegrasItemPedido::valor(), lista(ListaClausulaIn::Pedidos));
+}
+
+QString cargaInicialProduto() {
+    return uR"(SELECT PR.CODIGO_PRODUTO,
+       PR.SEQUENCIAL_LINHA,
+       SUBSTR(PR.DESCRICAO, 1, 30) AS DESCRICAO,
+       ROUND(PR.QUANTIDADE_CAIXA, 2) AS QUANTIDADE_CAIXA,
+       ROUND(PR.PESO_BRUTO, 2) AS PESO_BRUTO,
+       ROUND(PR.PESO_LIQUIDO, 2) AS PESO_LIQUIDO,
+       CASE WHEN PR.SITUACAO = 0 THEN 'A' ELSE 'I' END AS SITUACAO
+  FROM KOVRA_VEN.PRODUTO PR
+  JOIN KOVRA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL
+ WHERE PR.SITUACAO = 0
+   AND M.CODIGO_FAMILIA IN %1
+   AND M.CODIGO_GRUPO IN %2
+ ORDER BY SUBSTR(PR.DESCRICAO, 1, 30), PR.CODIGO_PRODUTO)"_s.arg(lista(ListaClausulaIn::Familias),
+                                                                 lista(ListaClausulaIn::Grupos));
+}
+
+QString remessaVeiculo() {
+    return uR"(SELECT REPLACE(E.NUMERO_PLACA, ' ', '') AS NUMERO_PLACA,
+       E.CODIGO_EQUIPAMENTO AS CODIGO,
+       CASE WHEN E.ATIVO_INATIVO = 'A' THEN '000' ELSE '001' END AS SITUACAO,
+       E.CAPACIDADE_CARGA,
+       E.CAPACIDADE_M3
+  FROM KOVRA_FRO.EQUIPAMENTO E
+ WHERE E.CODIGO_EQUIPAMENTO IN %1
+   AND E.ATIVO_INATIVO = 'A'
+ ORDER BY REPLACE(E.NUMERO_PLACA, ' ', ''), E.CODIGO_EQUIPAMENTO)"_s.arg(lista(ListaClausulaIn::Veiculos));
+}
+
+} // namespace ConsultasRemessa
+
+QString ConsultaClientes::sql() const {
+    return origem == Origem::Remessa ? ConsultasRemessa::remessaCliente()
+                                     : ConsultasRemessa::cargaInicialCliente();
+}
+
+void ConsultaClientes::executa(Consulta &consulta, int codigoEmpresa) const {
+    consulta.param(u"CODIGO_EMPRESA"_s, codigoEmpresa);
+    if (origem == Origem::CargaInicial) {
+        consulta.param(u"DATA_FATURAMENTO_INICIAL"_s, faturamentoInicial);
+        consulta.param(u"DATA_FATURAMENTO_FINAL"_s, faturamentoFinal);
+    }
+    consulta.completa().executa();
+}
+
+QString sqlConsultaProdutos(TipoRemessaProduto tipo) {
+    return tipo == TipoRemessaProduto::Remessa ? ConsultasRemessa::remessaProduto()
+                                               : ConsultasRemessa::cargaInicialProduto();
+}
+
+void executaConsultaProdutos(Consulta &consulta, TipoRemessaProduto tipo, int codigoEmpresa) {
+    if (tipo == TipoRemessaProduto::Remessa)
+        consulta.param(u"CODIGO_EMPRESA"_s, codigoEmpresa);
+    consulta.exata().completa().executa();
+}
+
+int indiceColuna(Consulta &consulta, const QString &nome) {
+    const int i = consulta.query().record().indexOf(nome);
+    if (i < 0)
+        throw Erro(u"Coluna %1 não encontrada."_s.arg(nome));
+    return i;
+}
+
+QString textoColuna(const Consulta &consulta, int indice) {
+    const QVariant v = consulta.valor(indice);
+    return v.isNull() ? QString() : v.toString();
+}
+
+PedidosComItens::PedidosComItens(const BancoDados &banco, int codigoEmpresa, int somas)
+    : m_pedidos(std::make_unique<Consulta>(banco, ConsultasRemessa::remessaPedido())),
+      m_itens(std::make_unique<Consulta>(banco, ConsultasRemessa::remessaItensPedido())), m_somas(somas) {
+    // The orders are fetched whole; the items, the bulk, are read row by row as the orders go. While
+    // they are, no other statement may run on the session, and the driver runs one to describe the
+    // columns of a fetched result: the orders' columns are described before the items start.
+    m_pedidos->exata().completa().param(u"CODIGO_EMPRESA"_s, codigoEmpresa).executa();
+    m_colunasPedido = m_pedidos->query().record();
+    m_colunaPedido = colunaPedido(u"SEQUENCIAL_PEDIDO"_s);
+    m_itens->exata().param(u"CODIGO_EMPRESA"_s, codigoEmpresa).executa();
+    m_colunaPedidoItem = colunaItem(u"SEQUENCIAL_PEDIDO"_s);
+    m_colunaValor = colunaItem(u"VALOR"_s);
+    m_colunaVolume = colunaItem(u"VOLUME_PEDIDO"_s);
+    m_colunaPeso = colunaItem(u"PESO_BRUTO"_s);
+    m_colunaPesoCco = colunaItem(u"PESO_CCO"_s);
+}
+
+int PedidosComItens::colunaPedido(const QString &nome) const {
+    const int i = m_colunasPedido.indexOf(nome);
+    if (i < 0)
+        throw Erro(u"Coluna %1 não encontrada."_s.arg(nome));
+    return i;
+}
+
+int PedidosComItens::colunaItem(const QString &nome) const {
+    return indiceColuna(*m_itens, nome);
+}
+
+PedidosComItens::~PedidosComItens() = default;
+
+int PedidosComItens::totalPedidos() const {
+    return m_pedidos->linhas();
+}
+
+bool PedidosComItens::proximoPedido() {
+    while (proximoItem()) {
+    }
+    m_temPedido = m_pedidos->proxima();
+    if (!m_temPedido)
+        return false;
+    m_pedidoAtual = m_pedidos->valor(m_colunaPedido).toLongLong();
+    m_valorTotal = m_totalQtde = m_totalPeso = m_pesoCco = SomaDecimal();
+    return true;
+}
+
+bool PedidosComItens::proximoItem() {
+    if (!m_temPedido)
+        return false;
+    if (!m_itemPendente && !m_itensAcabaram) {
+        m_itemPendente = m_itens->proxima();
+        m_itensAcabaram = !m_itemPendente;
+    }
+    // an item of a later order waits for its order
+    if (!m_itemPendente || m_itens->valor(m_colunaPedidoItem).toLongLong() != m_pedidoAtual)
+        return false;
+    m_itemPendente = false;
+    m_pesoItem = textoColuna(*m_itens, m_colunaPeso);
+    if (m_somas & Valor)
+        m_valorTotal.soma(textoColuna(*m_itens, m_colunaValor));
+    if (m_somas & Volumes)
+        m_totalQtde.soma(textoColuna(*m_itens, m_colunaVolume));
+    if (m_somas & Pesos) {
+        m_pesoCcoItem = textoColuna(*m_itens, m_colunaPesoCco);
+        m_totalPeso.soma(m_pesoItem);
+        m_pesoCco.soma(m_pesoCcoItem);
+    }
+    return true;
+}

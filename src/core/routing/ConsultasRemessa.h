@@ -1,0 +1,125 @@
+#pragma once
+
+#include "ArquivoRemessa.h"
+
+#include <QDate>
+#include <QSqlRecord>
+#include <QString>
+#include <memory>
+
+class BancoDados;
+class Consulta;
+
+// The source queries of the Roadnet and PathFind files. The sets of orders, vehicles, families and
+// groups come in through the lists of KOVRA.CLAUSULA_IN; the item volumes, weights and values are the
+// rules of RegrasItemPedido, the same the order lists show. Numbers the files carry as text are
+// returned as exact numerics (read them after Consulta::exata()) and written by textoDecimal.
+namespace ListaClausulaIn {
+constexpr int Pedidos = 1;  // ticked orders of an export run
+constexpr int Veiculos = 2; // ticked vehicles of an initial load
+constexpr int Familias = 3; // families of the ticked product groups
+constexpr int Grupos = 4;   // groups of the ticked product groups
+} // namespace ListaClausulaIn
+
+namespace ConsultasRemessa {
+
+// qryRemessaCliente (:CODIGO_EMPRESA): the consignee, or else the client, of each order of list 1, at
+// the order's delivery place or else at the client's address; one row per distinct client and address.
+QString remessaCliente();
+// Q_CargaIinicialCliente (:CODIGO_EMPRESA, :DATA_FATURAMENTO_INICIAL, :DATA_FATURAMENTO_FINAL): the
+// clients of the company's orders of the period that are not cancelled, once per delivery place.
+QString cargaInicialCliente();
+// qryRemessaPedido (:CODIGO_EMPRESA): the orders of list 1, by client and order number. Their sums over
+// their items are added up from the items (PedidosComItens).
+QString remessaPedido();
+// qryRemessaItensPedido (:CODIGO_EMPRESA): the items of every order of list 1, the orders in the order
+// of remessaPedido() and each order's items by product, so that one pass beside the order query reads
+// each order's items. Beside the item's columns, VALOR (not rounded) and VOLUME_PEDIDO (the volumes the
+// order lists count) for its order's sums.
+QString remessaItensPedido();
+// qryRemessaProduto (:CODIGO_EMPRESA): the active products of the items of list 1, once per order.
+QString remessaProduto();
+// qryCargaInicialProduto: the active products of the families of list 3 and the groups of list 4.
+QString cargaInicialProduto();
+// qryRemessaVeiculo: the active vehicles of list 2, by plate.
+QString remessaVeiculo();
+
+} // namespace ConsultasRemessa
+
+// Which client query a client file is written from.
+struct ConsultaClientes {
+    enum class Origem { Remessa, CargaInicial };
+    Origem origem = Origem::Remessa;
+    QDate faturamentoInicial, faturamentoFinal; // period of an initial load
+
+    // The clients of the orders of an export run (list 1).
+    static ConsultaClientes remessa() { return {}; }
+    // The clients of an initial load: the period the client list was last loaded with. Without dates
+    // the query finds no client.
+    static ConsultaClientes cargaInicial(const QDate &inicial, const QDate &final_) {
+        return {Origem::CargaInicial, inicial, final_};
+    }
+
+    QString sql() const;
+    // Binds the company (and the period) and runs the query.
+    void executa(Consulta &consulta, int codigoEmpresa) const;
+};
+
+// Which product query a product file is written from: an export run (0, qryRemessaProduto, which takes
+// the company) or an initial load (1, qryCargaInicialProduto, which takes no parameter).
+enum class TipoRemessaProduto { Remessa = 0, CargaInicial = 1 };
+QString sqlConsultaProdutos(TipoRemessaProduto tipo);
+// Binds the company for an export run and runs the product query.
+void executaConsultaProdutos(Consulta &consulta, TipoRemessaProduto tipo, int codigoEmpresa);
+
+// Position of a column of a query's result; raises Erro when the query has no such column.
+int indiceColuna(Consulta &consulta, const QString &nome);
+// A column's value as text; a null is the empty text.
+QString textoColuna(const Consulta &consulta, int indice);
+
+// The orders of an export run beside their items: runs qryRemessaPedido and qryRemessaItensPedido once
+// each (one query for all items, not one per order: the planner files of ten thousand orders cannot
+// afford more) and hands out each order's items, adding up the order's sums as they go.
+class PedidosComItens {
+public:
+    // The order's sums a file carries; only those are added up.
+    enum Soma { Valor = 0x1, Volumes = 0x2, Pesos = 0x4 };
+    PedidosComItens(const BancoDados &banco, int codigoEmpresa, int somas);
+    ~PedidosComItens();
+
+    int totalPedidos() const;
+    // The next order; its items not read are skipped.
+    bool proximoPedido();
+    // The next item of the current order.
+    bool proximoItem();
+    // The current item's weight and, with Pesos, its weight as a "CCO" product (exact numerics).
+    const QString &pesoItem() const { return m_pesoItem; }
+    const QString &pesoCcoItem() const { return m_pesoCcoItem; }
+
+    // Exact sums of the current order over the items read so far, so complete once proximoItem() has
+    // returned false: the value (not rounded item by item), the volumes as the order lists count them,
+    // the weight and the weight of the "CCO" products. "0" for an order without items.
+    QString valorTotal() const { return m_valorTotal.texto(); }
+    QString totalQtde() const { return m_totalQtde.texto(); }
+    QString totalPeso() const { return m_totalPeso.texto(); }
+    QString pesoCco() const { return m_pesoCco.texto(); }
+
+    const Consulta &pedidos() const { return *m_pedidos; }
+    const Consulta &itens() const { return *m_itens; }
+    // Positions of the columns of the two queries (raise Erro for a column the query lacks).
+    int colunaPedido(const QString &nome) const;
+    int colunaItem(const QString &nome) const;
+
+private:
+    std::unique_ptr<Consulta> m_pedidos;
+    std::unique_ptr<Consulta> m_itens;
+    QSqlRecord m_colunasPedido;
+    int m_somas;
+    int m_colunaPedido, m_colunaPedidoItem, m_colunaValor, m_colunaVolume, m_colunaPeso, m_colunaPesoCco;
+    SomaDecimal m_valorTotal, m_totalQtde, m_totalPeso, m_pesoCco;
+    QString m_pesoItem, m_pesoCcoItem;
+    qlonglong m_pedidoAtual = 0;
+    bool m_temPedido = false;
+    bool m_itemPendente = false; // the item query stands on a row not handed out yet
+    bool m_itensAcabaram = false;
+};

@@ -1,0 +1,60 @@
+#include "U_ExportacaoPathFindPedidos.h"
+
+#include "ArquivoRemessa.h"
+#include "ArquivoTextoAnsi.h"
+#include "Consulta.h"
+#include "ConsultasRemessa.h"
+
+using namespace Qt::StringLiterals;
+
+void geraRemessaPedidoPathFind(const BancoDados &banco, Interacao &interacao, const QString &pasta,
+                               int codigoEmpresa, QString &caminho) {
+    auto corpo = [&](GeracaoRemessa &g) {
+        PedidosComItens leitura(banco, codigoEmpresa, PedidosComItens::Valor);
+        const Consulta &p = leitura.pedidos();
+        const Consulta &i = leitura.itens();
+        const int cliente = leitura.colunaPedido(u"CODIGO_CLIENTE"_s),
+                  tipoEntrega = leitura.colunaPedido(u"TIPO_ENTREGA"_s), ano = leitura.colunaPedido(u"ANO"_s),
+                  mes = leitura.colunaPedido(u"MES"_s), dia = leitura.colunaPedido(u"DIA"_s),
+                  pedido = leitura.colunaPedido(u"SEQUENCIAL_PEDIDO"_s),
+                  representante = leitura.colunaPedido(u"CODIGO_REPRESENTANTE"_s),
+                  nomeRepresentante = leitura.colunaPedido(u"NOME_REPRESENTANTE"_s);
+        const int produto = leitura.colunaItem(u"CODIGO_PRODUTO"_s), volume = leitura.colunaItem(u"VOLUME"_s),
+                  caixa = leitura.colunaItem(u"QUANTIDADE_CAIXA"_s);
+
+        ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_PEDIDO"_s);
+        g.iniciaProgresso(leitura.totalPedidos());
+
+        auto campo = [](const Consulta &c, int coluna, TipoCampo tipo, int largura) {
+            return formataCampo(textoColuna(c, coluna), tipo, largura);
+        };
+        auto decimal = [](const QString &exato, int casas, int largura) {
+            return formataCampo(textoDecimal(exato, casas), TipoCampo::N, largura);
+        };
+        const QString brancos = formataCampo(QString(), TipoCampo::A, 15) +
+                                formataCampo(QString(), TipoCampo::A, 1) +
+                                formataCampo(QString(), TipoCampo::A, 3);
+        const QString brancos3 = formataCampo(QString(), TipoCampo::A, 3);
+        const QString zeros16 = formataCampo(QString(), TipoCampo::N, 16);
+        QString partesItens;
+        while (leitura.proximoPedido()) {
+            // The items first: the order's part, which comes before them, carries their value.
+            partesItens.resize(0);
+            while (leitura.proximoItem())
+                partesItens += campo(i, produto, TipoCampo::A, 15) + decimal(leitura.pesoItem(), 3, 15) +
+                               campo(i, volume, TipoCampo::N, 15) + zeros16 +
+                               decimal(textoColuna(i, caixa), 2, 7);
+            // The line ends with the order's last item, and also when the order has none: two orders on
+            // one line would be read as one.
+            arquivo.escreveLinha(
+                brancos + campo(p, cliente, TipoCampo::A, 15) + campo(p, tipoEntrega, TipoCampo::A, 1) +
+                campo(p, ano, TipoCampo::N, 4) + campo(p, mes, TipoCampo::N, 2) +
+                campo(p, dia, TipoCampo::N, 2) + campo(p, pedido, TipoCampo::N, 15) + brancos3 +
+                campo(p, representante, TipoCampo::N, 8) + campo(p, nomeRepresentante, TipoCampo::A, 40) +
+                decimal(leitura.valorTotal(), 2, 9) + partesItens);
+            g.avancaProgresso();
+        }
+    };
+    geraArquivoRemessa(banco, interacao, FalhaRemessa::pedidos(), {true, u"Arquivos gerados com sucesso!"_s},
+                       caminho, corpo);
+}
