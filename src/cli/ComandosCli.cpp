@@ -3,9 +3,10 @@
 #include "BancoDados.h"
 #include "ConexaoAvulsa.h"
 #include "Configuracao.h"
+#include "Consulta.h"
 #include "Empresas.h"
 #include "Erros.h"
-#include "Consulta.h"
+#include "ExportacaoPedidos.h"
 #include "ImportacaoRotas.h"
 #include "InteracaoTerminal.h"
 #include "ListaInconsistencias.h"
@@ -16,6 +17,7 @@
 #include "RetornoRoteirizacao.h"
 #include "RotinasBanco.h"
 
+#include <QDir>
 #include <QUuid>
 #include <functional>
 #include <map>
@@ -38,6 +40,9 @@ const char *const kUso =
     "             lista os retornos importados da empresa no período (padrão: últimos 30 dias)\n"
     "  desfazer   ID [--sim]\n"
     "             desfaz o retorno importado ID\n"
+    "  gerar      [--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--de DD/MM/AAAA]\n"
+    "             [--ate DD/MM/AAAA] [--sim]\n"
+    "             gera os arquivos do roteirizador da empresa para os pedidos e os marca como enviados\n"
     "\n"
     "A conexão vem de --db ou da variável de ambiente ROTEIRIZACAO_DB.\n";
 
@@ -305,6 +310,69 @@ int comandoDesfazer(const BancoDados &banco, const Opcoes &opcoes, QTextStream &
     return resultado.situacao == Situacao::Desfeito ? 0 : kFalha;
 }
 
+int comandoGerar(const BancoDados &banco, const Opcoes &opcoes, QTextStream &saida, Interacao &interacao) {
+    const QString nomeLista =
+        opcao(opcoes.argumentos, QStringLiteral("--lista")).value_or(QStringLiteral("pendentes"));
+    const auto tipo = tipoListaPorNome(nomeLista);
+    if (!tipo || *tipo == TipoListaPedidos::Inconsistentes)
+        throw Erro(QStringLiteral("Lista desconhecida: ") + nomeLista +
+                   QStringLiteral(" (use pendentes ou enviados)."));
+    const auto pedidos = opcao(opcoes.argumentos, QStringLiteral("--pedidos"));
+    const bool todos = opcoes.argumentos.contains(QStringLiteral("--todos"));
+    if (!pedidos && !todos)
+        throw Erro(QStringLiteral("Informe os pedidos com --pedidos N,N,... ou --todos."));
+    const QDate hoje = DataHoraServidor(banco).date();
+    const QDate de = dataOpcao(opcoes.argumentos, QStringLiteral("--de"), hoje.addDays(-30));
+    const QDate ate = dataOpcao(opcoes.argumentos, QStringLiteral("--ate"), hoje);
+    const int empresa = opcoes.empresa.value_or(EmpresaSessao(banco).toInt());
+
+    ParametrosRoteirizacao parametros;
+    parametros.abre(banco, empresa);
+    if (parametros.layout() == 4)
+        throw Erro(QStringLiteral("O envio de pedidos ao Ravex ainda não está disponível nesta versão."));
+    ListaPedidos lista(*tipo);
+    lista.abre(banco, empresa, de, ate);
+    // The command line's "grid" shows every row of the list; the orders asked for are ticked.
+    QVector<int> linhas, marcar;
+    for (int l = 0; l < lista.rowCount(); ++l)
+        linhas << l;
+    if (todos) {
+        marcar = linhas;
+    } else {
+        for (const QString &texto : pedidos->split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            int linha = -1;
+            for (int l = 0; l < lista.rowCount() && linha < 0; ++l)
+                if (lista.valor(l, QStringLiteral("SEQUENCIAL_PEDIDO")).toString() == texto.trimmed())
+                    linha = l;
+            if (linha < 0)
+                throw Erro(
+                    QStringLiteral("O pedido %1 não está na lista de pedidos %2 da empresa %3 no período.")
+                        .arg(texto.trimmed(), nomeLista)
+                        .arg(empresa));
+            marcar << linha;
+        }
+    }
+    lista.aplicaSelecao(marcar, ListaSelecionavel::Acao::Marcar);
+
+    ExportacaoPedidos exportacao(banco, interacao, parametros, empresa, Configuracao().regional());
+    const ExportacaoPedidos::Resultado resultado = *tipo == TipoListaPedidos::Pendentes
+                                                       ? exportacao.exportaPedidosPendentes(lista, linhas)
+                                                       : exportacao.reenviaPedidosEnviados(lista, linhas);
+    if (resultado.pedidosMarcados.isEmpty()) {
+        saida << "Nenhum pedido foi marcado como enviado." << Qt::endl;
+        return kFalha;
+    }
+    saida << "Arquivos gerados:" << Qt::endl;
+    for (const QString &arquivo : resultado.arquivos)
+        saida << "  " << QDir::toNativeSeparators(arquivo) << Qt::endl;
+    QStringList marcados;
+    for (int p : resultado.pedidosMarcados)
+        marcados << QString::number(p);
+    saida << "Pedidos marcados como enviados (" << marcados.size()
+          << "): " << marcados.join(QStringLiteral(", ")) << Qt::endl;
+    return 0;
+}
+
 using Comando = std::function<int(const BancoDados &, const Opcoes &, QTextStream &, Interacao &)>;
 
 const std::map<QString, Comando> &comandos() {
@@ -316,6 +384,7 @@ const std::map<QString, Comando> &comandos() {
         {QStringLiteral("retorno"), comandoRetorno},
         {QStringLiteral("roteirizados"), comandoRoteirizados},
         {QStringLiteral("desfazer"), comandoDesfazer},
+        {QStringLiteral("gerar"), comandoGerar},
     };
     return tabela;
 }

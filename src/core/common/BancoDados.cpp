@@ -5,6 +5,7 @@
 
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <libpq-fe.h>
 
 namespace {
@@ -27,11 +28,18 @@ QSqlDatabase BancoDados::db() const {
 }
 
 bool BancoDados::transacaoAberta() const {
-    PGconn *conexao = conexaoLibpq(db());
+    QSqlDatabase banco = db();
+    PGconn *conexao = conexaoLibpq(banco);
     if (!conexao)
         return false;
-    const PGTransactionStatusType estado = PQtransactionStatus(conexao);
-    return estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR || estado == PQTRANS_ACTIVE;
+    PGTransactionStatusType estado = PQtransactionStatus(conexao);
+    if (estado == PQTRANS_ACTIVE) {
+        // The driver reads results row by row and leaves the end of the last one unread, so libpq still
+        // sees a command in progress: one more statement makes it settle, and then it can tell.
+        QSqlQuery(QStringLiteral("SELECT 1"), banco);
+        estado = PQtransactionStatus(conexao);
+    }
+    return estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR;
 }
 
 int BancoDados::processoServidor() const {

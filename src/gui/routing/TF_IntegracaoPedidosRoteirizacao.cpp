@@ -1,7 +1,10 @@
 #include "TF_IntegracaoPedidosRoteirizacao.h"
 
 #include "BancoDados.h"
+#include "Configuracao.h"
+#include "Erros.h"
 #include "ExportaGridExcel.h"
+#include "ExportacaoPedidos.h"
 #include "GradeLista.h"
 #include "ImpressaoGrade.h"
 #include "RetornoRoteirizacao.h"
@@ -83,6 +86,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     connect(B_Localizar, &QToolButton::clicked, this, [this] { comando([this] { B_LocalizarClick(); }); });
     connect(B_ProcessarRetorno, &QToolButton::clicked, this,
             [this] { comando([this] { B_ProcessarRetornoClick(); }); });
+    connect(B_Gerar, &QToolButton::clicked, this, [this] { comando([this] { B_GerarClick(); }); });
 
     pgPrincipal = new QTabWidget(this);
     pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
@@ -414,6 +418,36 @@ int TF_IntegracaoPedidosRoteirizacao::linhaRetornoAtual() const {
 void TF_IntegracaoPedidosRoteirizacao::atualizaBotoesRota() {
     const int linha = linhaRetornoAtual();
     btnVisualizarArq->setEnabled(linha >= 0 && qryRetorno.possuiArquivo(linha));
+}
+
+void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
+    m_interacao.progresso(0, 0, QString());
+    // Every end of the command, a refusal or an error included, hides the progress panel.
+    struct OcultaProgresso {
+        QWidget *painel;
+        ~OcultaProgresso() { painel->hide(); }
+    } oculta{pnlProgressBar};
+
+    ExportacaoPedidos exportacao(m_banco, m_interacao, Q_Parametros, empresaEscolhida(),
+                                 Configuracao().regional());
+    exportacao.atualizaListas = [this] { B_LocalizarClick(); };
+    if (B_Gerar->text() == QLatin1String("Enviar")) {
+        // The Ravex layout hands every ticked order to the trip-monitoring service.
+        if (exportacao.preencheClausulaInPedidos(Q_Pedidos, Q_Pedidos.linhasSelecionadas()) == 0) {
+            m_interacao.aviso(
+                QStringLiteral("É necessário selecionar ao menos um pedido. Por favor verifique."));
+            return;
+        }
+        throw Erro(QStringLiteral("O envio de pedidos ao Ravex ainda não está disponível nesta versão."));
+    }
+    if (pgPedidos->currentWidget() == tabPedidoPendente) {
+        if (consultaClienteSefaz)
+            consultaClienteSefaz();
+        exportacao.exportaPedidosPendentes(Q_Pedidos, cxGridPendentes->filtro()->linhasVisiveis());
+        B_LocalizarClick();
+    } else if (pgPedidos->currentWidget() == tabPedidoEnviado) {
+        exportacao.reenviaPedidosEnviados(Q_PedidosEnviados, cxGridEnviados->filtro()->linhasVisiveis());
+    }
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {

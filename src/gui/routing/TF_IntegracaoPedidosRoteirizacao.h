@@ -42,7 +42,8 @@ public:
     ListaPedidos Q_PedidosEnviados{TipoListaPedidos::Enviados};
     GradeLista *cxGridPendentes, *cxGridInconsistentes, *cxGridEnviados;
     QPushButton *b_SelecionarTodos, *b_DesmarcarTodos, *b_InverterSelecao, *btnExportaExcel;
-    QPushButton *b_SelecionarTodosEnviados, *b_DesmarcarTodosEnviados, *b_InverterSelecaoEnviados, *SpeedButton1;
+    QPushButton *b_SelecionarTodosEnviados, *b_DesmarcarTodosEnviados, *b_InverterSelecaoEnviados,
+        *SpeedButton1;
     QPushButton *SpeedButton3;
     // Imported routes
     ListaRetornos qryRetorno;
@@ -76,6 +77,10 @@ public:
     void SpeedButton3Click();
     void exportaGrade(GradeLista *grade);
     void B_ProcessarRetornoClick();
+    void B_GerarClick();
+    // The clients' registration check run before a first export; unset until that check is part of
+    // the product.
+    std::function<void()> consultaClienteSefaz;
     void btnDetalhesRotaClick();
     void btnExcluirRotaClick();
     void btnVisualizarArqClick();
@@ -83,6 +88,7 @@ public:
     void reabreRetornos();
     // Row of qryRetorno the grid points at (the first shown when none is current); -1 when none is shown.
     int linhaRetornoAtual() const;
+
 protected:
     void FormCreate() override;
     void FormShow() override;
