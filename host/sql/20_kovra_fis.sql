@@ -1,5 +1,7 @@
 -- Fiscal module: companies of the installation and fixed assets.
 
+-- LATITUDE and LONGITUDE place the company's depot, where its routes start
+-- and end; decimal texts with a point ("-23.550520"), as for clients.
 CREATE TABLE kovra_fis.empresa (
     codigo_empresa      integer      NOT NULL,
     razao_social        varchar(100) NOT NULL,
@@ -13,6 +15,8 @@ CREATE TABLE kovra_fis.empresa (
     uf                  varchar(2),
     cep                 varchar(9),
     telefone            varchar(20),
+    latitude            varchar(20),
+    longitude           varchar(20),
     CONSTRAINT pk_empresa PRIMARY KEY (codigo_empresa)
 );
 

@@ -192,26 +192,34 @@ BEGIN
     END IF;
 
     ------------------------------------------------------------------ companies
+    -- Each company's depot lies at its address: the demo route planner starts and ends its routes there.
     INSERT INTO kovra_fis.empresa (codigo_empresa, razao_social, nome_fantasia, cgc, inscricao_estadual,
-                                   endereco, numero, bairro, cidade, uf, cep, telefone)
+                                   endereco, numero, bairro, cidade, uf, cep, telefone, latitude, longitude)
     SELECT e.codigo, e.razao, e.fantasia, kovra_demo.cnpj(e.raiz, '0001'), e.ie,
-           e.endereco, e.numero, e.bairro, e.cidade, e.uf, e.cep, e.telefone
+           e.endereco, e.numero, e.bairro, e.cidade, e.uf, e.cep, e.telefone, e.lat, e.lon
       FROM (VALUES
         (1, 'Distribuidora de Alimentos Bom Sabor Ltda', 'Bom Sabor', '11222333', '110042490114',
-            'Rua Barão de Itapetininga', '255', 'República', 'São Paulo', 'SP', '01042-001', '(11) 3255-4100'),
+            'Rua Barão de Itapetininga', '255', 'República', 'São Paulo', 'SP', '01042-001', '(11) 3255-4100',
+            '-23.544980', '-46.638920'),
         (2, 'Laticínios Serra da Mantiqueira S.A.', 'Serra da Mantiqueira', '21549876', '3670012345678',
-            'Avenida Barão do Rio Branco', '1840', 'Centro', 'Juiz de Fora', 'MG', '36013-020', '(32) 3215-7700'),
+            'Avenida Barão do Rio Branco', '1840', 'Centro', 'Juiz de Fora', 'MG', '36013-020', '(32) 3215-7700',
+            '-21.762540', '-43.348870'),
         (3, 'Frigorífico e Distribuidora São João Ltda', 'Frigorífico São João', '33418765', '244123456119',
-            'Rodovia Dom Pedro I km 131', NULL, 'Jardim Santa Mônica', 'Campinas', 'SP', '13082-800', '(19) 3741-2200'),
+            'Rodovia Dom Pedro I km 131', NULL, 'Jardim Santa Mônica', 'Campinas', 'SP', '13082-800', '(19) 3741-2200',
+            '-22.849610', '-47.017220'),
         (4, 'Comércio de Frios Paraná Ltda', 'Frios Paraná', '45127389', '9051234567',
-            'Rua Marechal Floriano Peixoto', '3120', 'Rebouças', 'Curitiba', 'PR', '80230-110', '(41) 3333-8080'),
+            'Rua Marechal Floriano Peixoto', '3120', 'Rebouças', 'Curitiba', 'PR', '80230-110', '(41) 3333-8080',
+            '-25.443750', '-49.266320'),
         (5, 'Atacadão Paulista de Alimentos e Distribuição Ltda', 'Atacadão Paulista', '58964213', '336123456110',
-            'Avenida Santos Dumont', '3500', 'Cumbica', 'Guarulhos', 'SP', '07220-000', '(11) 2412-9000'),
+            'Avenida Santos Dumont', '3500', 'Cumbica', 'Guarulhos', 'SP', '07220-000', '(11) 2412-9000',
+            '-23.447120', '-46.488010'),
         (6, 'Empório Gaúcho Alimentos Ltda', 'Empório Gaúcho', '67345120', '0961234567',
-            'Avenida Assis Brasil', '1520', 'Passo d''Areia', 'Porto Alegre', 'RS', '91010-004', '(51) 3342-1100'),
+            'Avenida Assis Brasil', '1520', 'Passo d''Areia', 'Porto Alegre', 'RS', '91010-004', '(51) 3342-1100',
+            '-30.010250', '-51.180070'),
         (7, 'Central de Distribuição Vale do Paraíba Ltda', 'CD Vale do Paraíba', '78123456', '645123456117',
-            'Avenida dos Astronautas', '1200', 'Jardim da Granja', 'São José dos Campos', 'SP', '12227-000', '(12) 3921-4500')
-      ) AS e(codigo, razao, fantasia, raiz, ie, endereco, numero, bairro, cidade, uf, cep, telefone);
+            'Avenida dos Astronautas', '1200', 'Jardim da Granja', 'São José dos Campos', 'SP', '12227-000', '(12) 3921-4500',
+            '-23.214030', '-45.863110')
+      ) AS e(codigo, razao, fantasia, raiz, ie, endereco, numero, bairro, cidade, uf, cep, telefone, lat, lon);
 
     -- One company per route planner (layouts 1 to 5); company 6 has a layout
     -- without a planner of its own and no export folder; company 7 has no

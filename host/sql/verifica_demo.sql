@@ -36,6 +36,13 @@ BEGIN
                 WHERE NOT EXISTS (SELECT 1 FROM kovra_ven.pedido p WHERE p.codigo_empresa = e.codigo_empresa)) THEN
         v_falhas := v_falhas || 'a company without orders'::text;
     END IF;
+    -- The demo route planner starts every route at the company's depot.
+    IF EXISTS (SELECT 1 FROM kovra_fis.empresa e
+                WHERE CASE WHEN e.latitude ~ '^-?\d{1,2}\.\d+$' AND e.longitude ~ '^-?\d{1,3}\.\d+$'
+                           THEN abs(e.latitude::numeric) > 90 OR abs(e.longitude::numeric) > 180
+                           ELSE true END) THEN
+        v_falhas := v_falhas || 'a company without depot coordinates'::text;
+    END IF;
     IF array_length(v_falhas, 1) > 0 THEN
         RAISE EXCEPTION 'companies: %', array_to_string(v_falhas, '; ');
     END IF;

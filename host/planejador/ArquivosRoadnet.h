@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Roteirizador.h"
+
+#include <QDate>
+#include <QDir>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+class QIODevice;
+
+// A file the planner cannot use: the text names the file's line and what is wrong with it.
+class FalhaArquivo : public std::runtime_error {
+public:
+    explicit FalhaArquivo(const QString &texto) : std::runtime_error(texto.toStdString()) {}
+};
+
+// One of the files "Gerar" writes into the company's export folder, named base-dd-mm-yyyy.txt, or
+// base-dd-mm-yyyy_n.txt for the n-th repeated run of the same day.
+struct ArquivoDoDia {
+    QString caminho;
+    QDate data;
+    int repeticao = 0; // the "_n" of the name, 0 without one
+};
+
+// The latest of the base's files in the folder: latest day of the name, then highest "_n". The name is
+// what "Gerar" orders its runs by; modification times do not survive a copy of the folder.
+std::optional<ArquivoDoDia> arquivoMaisRecente(const QDir &pasta, const QString &nomeBase);
+
+// The order file ("Pedido"): SEQUENCIAL_PEDIDO;CODIGO_CLIENTE;CODIGO_REPRESENTANTE;NOME_REPRESENTANTE;
+// TOTAL_PESO;PESO_CCO;TOTAL_QTDE, weights with "," as decimal separator. Orders come back without
+// coordinates; an order number repeated in the file is kept once and named in avisos.
+std::vector<PedidoRoteirizavel> lePedidosRoadnet(QIODevice &origem, QStringList &avisos);
+
+// The client file ("REMESSA_CLIENTE"): 237-character lines, LATITUDE at column 194 and LONGITUDE at
+// column 205, ten characters each with "," as decimal separator. A client with several delivery places
+// has several lines: the first line with usable coordinates places it.
+QHash<QString, Coordenada> leClientesRoadnet(QIODevice &origem);
+
+// Coordinates as the ERP and its files write them, "." or "," as decimal separator. Blank, out of range
+// and 0,0 (a place never geocoded) are not usable.
+std::optional<Coordenada> coordenada(const QString &latitude, const QString &longitude);
+
+// The return file the route import reads: one line per stop, plate;distance km;sequence;yyyy-mm-dd;
+// order;route number, ASCII with CR LF.
+QByteArray retornoRoadnet(const std::vector<RotaPlanejada> &rotas, const QDate &data);
+
+// RETORNO-dd-mm-yyyy.txt in the folder, or the first free RETORNO-dd-mm-yyyy_n.txt, so that a run never
+// writes over a return file that may already have been imported.
+QString nomeRetornoLivre(const QDir &pasta, const QDate &data);
