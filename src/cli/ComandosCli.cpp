@@ -40,6 +40,8 @@ const char *const kUso =
     "             lista os retornos importados da empresa no período (padrão: últimos 30 dias)\n"
     "  desfazer   ID [--sim]\n"
     "             desfaz o retorno importado ID\n"
+    "  romaneios  ID\n"
+    "             os romaneios criados pelo retorno ID, com os pedidos na sequência de entrega\n"
     "  gerar      [--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--de DD/MM/AAAA]\n"
     "             [--ate DD/MM/AAAA] [--sim]\n"
     "             gera os arquivos do roteirizador da empresa para os pedidos e os marca como enviados\n"
@@ -373,6 +375,50 @@ int comandoGerar(const BancoDados &banco, const Opcoes &opcoes, QTextStream &sai
     return 0;
 }
 
+int comandoRomaneios(const BancoDados &banco, const Opcoes &opcoes, QTextStream &saida, Interacao &) {
+    bool ok = false;
+    const int id = argumentoPosicional(opcoes.argumentos).toInt(&ok);
+    if (!ok || id <= 0)
+        throw Erro(QStringLiteral("Informe o código do retorno."));
+    Consulta romaneios(
+        banco, QStringLiteral(
+                   "SELECT R.SEQUENCIAL_ROMANEIO, COALESCE(R.PLACA_VEICULO, E.NUMERO_PLACA) AS PLACA,\n"
+                   "R.KM_TOTAL_VIAGEM_ROTEIRIZACAO AS KM, P.SEQUENCIAL_PEDIDO, P.ORDEM_ENTREGA,\n"
+                   "C.RAZAO_SOCIAL, C.CIDADE\n"
+                   "FROM KOVRA_VEN.ROMANEIO R\n"
+                   "LEFT JOIN KOVRA_FRO.EQUIPAMENTO E ON E.CODIGO_EQUIPAMENTO = R.CODIGO_VEICULO\n"
+                   "LEFT JOIN KOVRA_VEN.PEDIDO P ON P.SEQUENCIAL_ROMANEIO = R.SEQUENCIAL_ROMANEIO\n"
+                   "LEFT JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = COALESCE(P.CODIGO_CLIENTE_REMESSA, "
+                   "P.CODIGO_CLIENTE)\n"
+                   "WHERE R.ID_RETORNO_ROTEIRIZADOR = :ID\n"
+                   "ORDER BY R.SEQUENCIAL_ROMANEIO, P.ORDEM_ENTREGA, P.SEQUENCIAL_PEDIDO"));
+    romaneios.param(QStringLiteral("ID"), id).executa();
+    int atual = -1, quantos = 0;
+    while (romaneios.proxima()) {
+        const int romaneio = romaneios.inteiro(QStringLiteral("SEQUENCIAL_ROMANEIO"));
+        if (romaneio != atual) {
+            atual = romaneio;
+            ++quantos;
+            saida << QStringLiteral("Romaneio %1 - veículo %2 - %3 km")
+                         .arg(romaneio)
+                         .arg(romaneios.texto(QStringLiteral("PLACA")),
+                              QString::number(romaneios.numero(QStringLiteral("KM")), 'f', 2))
+                  << '\n';
+        }
+        if (!romaneios.nulo(QStringLiteral("SEQUENCIAL_PEDIDO")))
+            saida << QStringLiteral("  %1. pedido %2 - %3 (%4)")
+                         .arg(romaneios.texto(QStringLiteral("ORDEM_ENTREGA")),
+                              romaneios.texto(QStringLiteral("SEQUENCIAL_PEDIDO")),
+                              romaneios.texto(QStringLiteral("RAZAO_SOCIAL")),
+                              romaneios.texto(QStringLiteral("CIDADE")))
+                  << '\n';
+    }
+    if (quantos == 0)
+        throw Erro(QStringLiteral("O retorno %1 não tem romaneios.").arg(id));
+    saida.flush();
+    return 0;
+}
+
 using Comando = std::function<int(const BancoDados &, const Opcoes &, QTextStream &, Interacao &)>;
 
 const std::map<QString, Comando> &comandos() {
@@ -385,6 +431,7 @@ const std::map<QString, Comando> &comandos() {
         {QStringLiteral("roteirizados"), comandoRoteirizados},
         {QStringLiteral("desfazer"), comandoDesfazer},
         {QStringLiteral("gerar"), comandoGerar},
+        {QStringLiteral("romaneios"), comandoRomaneios},
     };
     return tabela;
 }
