@@ -9,6 +9,7 @@
 #include "TF_ImportacaoRoadnetRotas.h"
 #include "TF_IntegracaoPedidosRoteirizacao.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -40,7 +41,11 @@ struct CaixasDeMensagem {
         QObject::connect(&timer, &QTimer::timeout, [this] {
             if (auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 textos << caixa->text();
-                caixa->done(QMessageBox::Ok);
+                // questions are answered Yes, the rest acknowledged
+                if (QAbstractButton *sim = caixa->button(QMessageBox::Yes))
+                    sim->click();
+                else
+                    caixa->done(QMessageBox::Ok);
             }
         });
         timer.start(5);
@@ -180,6 +185,39 @@ TEST_F(TelaIntegracao, ImpressaoDosInconsistentesEmA4Paisagem) {
     // 60 rows do not fit one landscape page: the grid goes on over more pages
     EXPECT_GE(imprimeGrade(*tela->cxGridInconsistentes->tabela(), u"Inconsistentes"_s, impressora), 2);
     EXPECT_GT(QFileInfo(impressora.outputFileName()).size(), 1000);
+}
+
+TEST_F(TelaIntegracao, GerarExportaEMarcaOsPedidosQueAGradeMostra) {
+    QTemporaryDir pasta;
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    t.executa(
+        u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1' WHERE codigo_empresa = 5"_s.arg(
+            pasta.path()));
+    for (int p = 1; p <= 3; ++p)
+        t.executa(
+            u"SELECT teste.pedido(%1, 5, DATE '%2', p_cliente => %3); SELECT teste.item(%1, 1, 5);"_s.arg(p)
+                .arg(hoje.toString(Qt::ISODate))
+                .arg(p == 2 ? 101 : 100));
+    auto tela = abre(5);
+    tela->B_Localizar->click();
+    GradeLista *grade = tela->cxGridPendentes;
+    grade->colunaFiltro()->setCurrentIndex(grade->colunaFiltro()->findText(u"Razão Social"_s));
+    grade->textoFiltro()->setText(u"mercado"_s);
+    tela->b_SelecionarTodos->click();
+    grade->textoFiltro()->clear();
+    tela->Q_Pedidos.aplicaSelecao({1}, ListaSelecionavel::Acao::Marcar); // ticked, then hidden again
+    grade->textoFiltro()->setText(u"mercado"_s);
+
+    CaixasDeMensagem caixas;
+    tela->B_Gerar->click();
+    EXPECT_TRUE(caixas.textos.contains(u"Arquivos gerados com sucesso!"_s))
+        << caixas.textos.join(u"|"_s).toStdString();
+    EXPECT_EQ(t.valor(u"SELECT string_agg(sequencial_pedido::text, ',' ORDER BY sequencial_pedido) FROM "
+                      "kovra_ven.pedido_integracao"_s)
+                  .toString(),
+              u"1,3"_s);
+    EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+    EXPECT_EQ(tela->Q_Pedidos.rowCount(), 1); // the list was reloaded: only order 2 is still pending
 }
 
 TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
