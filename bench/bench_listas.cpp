@@ -38,7 +38,11 @@ double execucaoNoBanco(const BancoDados &banco, const QString &sql, const QDate 
     c.proxima();
     const QString json = c.valor(0).toString();
     const qsizetype i = json.indexOf(QLatin1String("\"Execution Time\":"));
-    return json.mid(i + 17).section(QLatin1Char(','), 0, 0).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+    return json.mid(i + 17)
+        .section(QLatin1Char(','), 0, 0)
+        .section(QLatin1Char('\n'), 0, 0)
+        .trimmed()
+        .toDouble();
 }
 } // namespace
 
@@ -90,6 +94,7 @@ int main(int argc, char **argv) {
         QCoreApplication::processEvents();
         pior = std::max(pior, relogio.nsecsElapsed() / 1e6);
     }
-    std::printf("  selection buttons over %d shown rows: %8.1f ms worst (limit 50)\n", grade.filtro()->rowCount(), pior);
+    std::printf("  selection buttons over %d shown rows: %8.1f ms worst (limit 50)\n",
+                grade.filtro()->rowCount(), pior);
     return 0;
 }

@@ -13,7 +13,7 @@
 #include "Configuracao.h"
 #include "Consulta.h"
 #include "ConsultasRemessa.h"
-#include "Interacao.h"
+#include "InteracaoMuda.h"
 #include "RegrasItemPedido.h"
 #include "U_ExportacaoRoadnetPedidos.h"
 
@@ -29,19 +29,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class InteracaoMuda : public Interacao {
-public:
-    void aviso(const QString &) override {}
-    void erro(const QString &t) override { std::fprintf(stderr, "erro: %s\n", qPrintable(t)); }
-    void informacao(const QString &) override {}
-    bool pergunta(const QString &, const QString &) override { return true; }
-    QString arquivoParaSalvar(const QString &, const QStringList &) override { return {}; }
-    QString arquivoParaAbrir(const QString &, const QStringList &) override { return {}; }
-    void progresso(int, int, const QString &) override {}
-    void ocultaProgresso() override {}
-    void registro(const QString &, Cor) override {}
-};
 
 // One company, 2,000 clients, 200 products, `pedidos` orders of five items each, all ticked (list 1).
 void preparaDados(BancoTeste &t, int pedidos) {

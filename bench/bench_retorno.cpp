@@ -7,30 +7,18 @@
 #include "Configuracao.h"
 #include "Consulta.h"
 #include "ImportacaoRotas.h"
+#include "InteracaoMuda.h"
 #include "LeitorRoadnet.h"
 #include "RotinasBanco.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+
 #include <cstdio>
 
 namespace {
 
 constexpr int kRotas = 500, kParadasPorRota = 10, kPrimeiroPedido = 30001;
-
-class InteracaoMuda : public Interacao {
-public:
-    QString ultimoErro;
-    void aviso(const QString &) override {}
-    void erro(const QString &texto) override { ultimoErro = texto; }
-    void informacao(const QString &) override {}
-    bool pergunta(const QString &, const QString &) override { return true; }
-    QString arquivoParaSalvar(const QString &, const QStringList &) override { return {}; }
-    QString arquivoParaAbrir(const QString &, const QStringList &) override { return {}; }
-    void progresso(int, int, const QString &) override {}
-    void ocultaProgresso() override {}
-    void registro(const QString &, Cor) override {}
-};
 
 QByteArray arquivoRoadnet() {
     QByteArray conteudo;

@@ -53,7 +53,9 @@ QString ConfiguracaoRegional::formataDecimal(const QString &texto, bool comMilha
     return resultado;
 }
 
-void Configuracao::defineDiretorioPadrao(const QString &diretorio) { diretorioPadrao() = diretorio; }
+void Configuracao::defineDiretorioPadrao(const QString &diretorio) {
+    diretorioPadrao() = diretorio;
+}
 
 QString Configuracao::caminhoArquivo() {
     const QString doAmbiente = qEnvironmentVariable("ROTEIRIZACAO_CONFIG");
@@ -63,13 +65,16 @@ QString Configuracao::caminhoArquivo() {
     return QDir(base).filePath(QStringLiteral("roteirizacao.ini"));
 }
 
-Configuracao::Configuracao(const QString &arquivo) : m_arquivo(arquivo.isEmpty() ? caminhoArquivo() : arquivo) {
+Configuracao::Configuracao(const QString &arquivo)
+    : m_arquivo(arquivo.isEmpty() ? caminhoArquivo() : arquivo) {
     auto primeiro = [this](const QString &chave, QChar padrao) {
         const QString texto = valor(chave).toString();
         return texto.isEmpty() ? padrao : texto.at(0);
     };
-    m_regional.separadorDecimal = primeiro(QStringLiteral("Regional/SeparadorDecimal"), m_regional.separadorDecimal);
-    m_regional.separadorMilhar = primeiro(QStringLiteral("Regional/SeparadorMilhar"), m_regional.separadorMilhar);
+    m_regional.separadorDecimal =
+        primeiro(QStringLiteral("Regional/SeparadorDecimal"), m_regional.separadorDecimal);
+    m_regional.separadorMilhar =
+        primeiro(QStringLiteral("Regional/SeparadorMilhar"), m_regional.separadorMilhar);
     m_regional.formatoHoraLonga =
         valor(QStringLiteral("Regional/FormatoHoraLonga"), m_regional.formatoHoraLonga).toString();
 }

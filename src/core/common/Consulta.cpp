@@ -73,6 +73,9 @@ Consulta &Consulta::executa() {
     }
     if (!ok)
         throw ErroBanco(textoErroBanco(m_query.lastError()));
+    // A statement without rows is over: let the session settle, so libpq no longer sees it in progress.
+    if (!m_query.isSelect())
+        m_query.finish();
     return *this;
 }
 
@@ -108,25 +111,41 @@ int Consulta::indice(const QString &coluna) const {
     return i;
 }
 
-QVariant Consulta::valor(const QString &coluna) const { return m_query.value(indice(coluna)); }
-QVariant Consulta::valor(int i) const { return m_query.value(i); }
+QVariant Consulta::valor(const QString &coluna) const {
+    return m_query.value(indice(coluna));
+}
+QVariant Consulta::valor(int i) const {
+    return m_query.value(i);
+}
 
 QString Consulta::texto(const QString &coluna) const {
     const QVariant v = valor(coluna);
     return v.isNull() ? QString() : v.toString();
 }
 
-double Consulta::numero(const QString &coluna) const { return valor(coluna).toDouble(); }
-int Consulta::inteiro(const QString &coluna) const { return valor(coluna).toInt(); }
-QDateTime Consulta::dataHora(const QString &coluna) const { return valor(coluna).toDateTime(); }
-bool Consulta::nulo(const QString &coluna) const { return valor(coluna).isNull(); }
-int Consulta::afetadas() const { return m_query.numRowsAffected(); }
+double Consulta::numero(const QString &coluna) const {
+    return valor(coluna).toDouble();
+}
+int Consulta::inteiro(const QString &coluna) const {
+    return valor(coluna).toInt();
+}
+QDateTime Consulta::dataHora(const QString &coluna) const {
+    return valor(coluna).toDateTime();
+}
+bool Consulta::nulo(const QString &coluna) const {
+    return valor(coluna).isNull();
+}
+int Consulta::afetadas() const {
+    return m_query.numRowsAffected();
+}
 
 QVariant Consulta::primeiroValor() {
     executa();
     if (!proxima())
         return QVariant();
-    return m_query.value(0);
+    const QVariant valor = m_query.value(0);
+    m_query.finish();
+    return valor;
 }
 
 void executaSql(const BancoDados &banco, const QString &sql,

@@ -9,7 +9,9 @@ const QStringList &SeletorIdioma::idiomas() {
     return nomes;
 }
 
-void SeletorIdioma::ativa(int idioma) { m_ativo = (idioma >= 1 && idioma <= idiomas().size()) ? idioma : 1; }
+void SeletorIdioma::ativa(int idioma) {
+    m_ativo = (idioma >= 1 && idioma <= idiomas().size()) ? idioma : 1;
+}
 
 int SeletorIdioma::idiomaDoParametro(const QString &valor) {
     bool ok = false;
@@ -48,12 +50,15 @@ bool TradutorKit::carrega(const QString &arquivo, int entrada) {
     return true;
 }
 
-bool TradutorKit::isEmpty() const { return m_ativa < 0; }
+bool TradutorKit::isEmpty() const {
+    return m_ativa < 0;
+}
 
 QString TradutorKit::translate(const char *context, const char *sourceText, const char *, int) const {
     if (m_ativa < 0 || !sourceText)
         return QString();
     const auto &textos = m_textos[size_t(m_ativa)];
-    const QString chave = QString::fromUtf8(context ? context : "") + QLatin1Char('|') + QString::fromUtf8(sourceText);
+    const QString chave =
+        QString::fromUtf8(context ? context : "") + QLatin1Char('|') + QString::fromUtf8(sourceText);
     return textos.value(chave);
 }

@@ -10,8 +10,8 @@
 QString NomeEmpresa(const BancoDados &banco, double codigoEmpresa) {
     if (codigoEmpresa <= 0)
         return QStringLiteral("<Todas>");
-    Consulta c(banco,
-               QStringLiteral("select RAZAO_SOCIAL NOME from KOVRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
+    Consulta c(banco, QStringLiteral(
+                          "select RAZAO_SOCIAL NOME from KOVRA_FIS.EMPRESA WHERE Codigo_Empresa=:empresa"));
     c.param(QStringLiteral("empresa"), codigoEmpresa).executa();
     return c.proxima() ? c.texto(QStringLiteral("NOME")).toUpper() : QString();
 }
@@ -22,7 +22,8 @@ QString UsuarioBanco(const BancoDados &banco) {
 }
 
 int CodigoUsuarioBanco(const BancoDados &banco) {
-    Consulta c(banco, QStringLiteral("select oid::integer AS CODIGO_USER from pg_roles where rolname = current_user"));
+    Consulta c(banco, QStringLiteral(
+                          "select oid::integer AS CODIGO_USER from pg_roles where rolname = current_user"));
     return c.primeiroValor().toInt();
 }
 
@@ -34,8 +35,8 @@ QVariant BuscaValorTabela(const BancoDados &banco, const QString &tabela, const 
     if (!condicao.isEmpty())
         sql += QStringLiteral("\nAND (") + condicao + QLatin1Char(')');
     Consulta c(banco, sql);
-    c.param(QStringLiteral("valor_chave"), EhNulo(valorChave) ? QVariant(QMetaType::fromType<QString>())
-                                                               : QVariant(valorChave.toString()));
+    c.param(QStringLiteral("valor_chave"),
+            EhNulo(valorChave) ? QVariant(QMetaType::fromType<QString>()) : QVariant(valorChave.toString()));
     for (const auto &p : parametrosCondicao)
         c.param(p.first, p.second);
     c.executa();
@@ -62,11 +63,16 @@ void DefineEmpresaSessao(const BancoDados &banco, double codigoEmpresa) {
 double ProximoSequencial(const BancoDados &banco, const QString &sequencia) {
     const QString nome = sequencia.trimmed();
     try {
-        // The name is bound, not spliced: nextval resolves it as a relation name.
-        Consulta c(banco, QStringLiteral("SELECT nextval(CAST(:sequencia AS regclass)) AS SEQUENCIAL"));
-        c.param(QStringLiteral("sequencia"), nome).executaProtegida();
-        if (c.proxima())
-            return c.numero(QStringLiteral("SEQUENCIAL"));
+        // ExpressaoProximoSequencial accepts only a plain schema-qualified name, so the text cannot carry
+        // anything else; run unprepared, a value costs one round trip (the marking draws one per order).
+        Consulta c(banco, QStringLiteral("SELECT ") + ExpressaoProximoSequencial(nome) +
+                              QStringLiteral(" AS SEQUENCIAL"));
+        c.executaProtegida();
+        if (c.proxima()) {
+            const double valor = c.numero(QStringLiteral("SEQUENCIAL"));
+            c.query().finish();
+            return valor;
+        }
     } catch (const std::exception &) {
     }
     throw Erro(QStringLiteral("Sequence ") + nome + QStringLiteral(" não existe!"));
@@ -140,7 +146,8 @@ void InsereClausulaIn(const BancoDados &banco, int chave, const QVariant &valor)
 }
 
 QString LeParametrosSessao(const BancoDados &banco) {
-    Consulta c(banco, QStringLiteral("select * from kovra.kovra_session where name like '*BDE*%' order by n_value"));
+    Consulta c(banco,
+               QStringLiteral("select * from kovra.kovra_session where name like '*BDE*%' order by n_value"));
     c.executa();
     QStringList linhas;
     while (c.proxima())

@@ -65,15 +65,23 @@ QString RemoveAcentos(const QString &texto, bool remover) {
     return resultado;
 }
 
-QString Espacos(int quantidade) { return quantidade <= 0 ? QString() : QString(quantidade, QLatin1Char(' ')); }
+QString Espacos(int quantidade) {
+    return quantidade <= 0 ? QString() : QString(quantidade, QLatin1Char(' '));
+}
 
 QString TrocaCaractere(const QString &texto, QChar antigo, QChar novo) {
     QString resultado = texto;
     return resultado.replace(antigo, novo);
 }
 
-QVariant Nulo() { return QVariant::fromValue(nullptr); }
+QVariant Nulo() {
+    return QVariant::fromValue(nullptr);
+}
 
-bool EhNulo(const QVariant &valor) { return valor.isValid() && valor.isNull(); }
+bool EhNulo(const QVariant &valor) {
+    return valor.isValid() && valor.isNull();
+}
 
-QVariant Nvl(const QVariant &a, const QVariant &b) { return EhNulo(a) ? b : a; }
+QVariant Nvl(const QVariant &a, const QVariant &b) {
+    return EhNulo(a) ? b : a;
+}

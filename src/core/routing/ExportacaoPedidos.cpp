@@ -400,19 +400,21 @@ int ExportacaoPedidos::preencheClausulaInPedidos(const ListaPedidos &lista, cons
 void ExportacaoPedidos::atualizaPedidoIntegracao(const QList<TPedidoRoadnet> &pedidos,
                                                  const QString &nomeArquivo) {
     AtualizacaoListas atualizacao(atualizaListas);
-    Consulta grava(
-        m_banco,
+    const QString sql =
         QStringLiteral("WITH ATUALIZADO AS (\n"
                        "UPDATE KOVRA_VEN.PEDIDO_INTEGRACAO SET SITUACAO_PEDIDO = :SITUACAO_PEDIDO,\n"
                        "SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO, NOME_ARQUIVO = :NOME_ARQUIVO\n"
-                       "WHERE SEQUENCIAL_PEDIDO = CAST(:SEQUENCIAL_PEDIDO AS numeric) RETURNING 1)\n"
+                       "WHERE SEQUENCIAL_PEDIDO = CAST(:SEQUENCIAL_PEDIDO AS integer) RETURNING 1)\n"
                        "INSERT INTO KOVRA_VEN.PEDIDO_INTEGRACAO (ID_PEDIDO_INTEGRACAO, SEQUENCIAL_PEDIDO,\n"
                        "SITUACAO_PEDIDO, SITUACAO_INTEGRACAO, NOME_ARQUIVO)\n"
                        "SELECT CAST(:ID_PEDIDO_INTEGRACAO AS numeric), CAST(:SEQUENCIAL_PEDIDO AS numeric),\n"
                        "CAST(:SITUACAO_PEDIDO AS varchar), CAST(:SITUACAO_INTEGRACAO AS varchar),\n"
                        "CAST(:NOME_ARQUIVO AS varchar)\n"
-                       "WHERE NOT EXISTS (SELECT 1 FROM ATUALIZADO)"));
+                       "WHERE NOT EXISTS (SELECT 1 FROM ATUALIZADO)");
     for (const TPedidoRoadnet &p : pedidos) {
+        // A statement of its own for each order: a plan kept across the run would be the plan for the
+        // table as it was at the first order, which a first large export outgrows as it writes.
+        Consulta grava(m_banco, sql);
         grava
             .param(QStringLiteral("ID_PEDIDO_INTEGRACAO"),
                    ProximoSequencial(m_banco, QStringLiteral("KOVRA_VEN.SQ_PEDIDO_INTEGRACAO")))
@@ -432,7 +434,7 @@ void ExportacaoPedidos::atualizaClienteIntegracao(const QList<TClienteRastreador
         QStringLiteral("WITH ATUALIZADO AS (\n"
                        "UPDATE KOVRA_VEN.CLIENTE_INTEGRACAO SET SITUACAO_INTEGRACAO = :SITUACAO_INTEGRACAO,\n"
                        "NOME_ARQUIVO = :NOME_ARQUIVO\n"
-                       "WHERE CODIGO_CLIENTE = CAST(:CODIGO_CLIENTE AS numeric) RETURNING 1)\n"
+                       "WHERE CODIGO_CLIENTE = CAST(:CODIGO_CLIENTE AS integer) RETURNING 1)\n"
                        "INSERT INTO KOVRA_VEN.CLIENTE_INTEGRACAO (ID_CLIENTE_INTEGRACAO, CODIGO_CLIENTE,\n"
                        "SITUACAO_INTEGRACAO, NOME_ARQUIVO)\n"
                        "SELECT CAST(:ID_CLIENTE_INTEGRACAO AS numeric), CAST(:CODIGO_CLIENTE AS numeric),\n"
