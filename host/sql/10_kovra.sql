@@ -18,17 +18,21 @@ CREATE TABLE kovra.config_kovra (
 -- families and groups, manifests of an import) into SQL as the rows of one
 -- CHAVE.  A list may hold the same value twice and rows carry no identity of
 -- their own, so no natural key exists; the surrogate ID only gives the rows a
--- primary key.  In the ERP the list is private to the session; this database
--- serves one session per list at a time (one host, or one test per database).
+-- primary key.  In the ERP the list is private to the session: here each row
+-- carries the backend of the session that wrote it, and the list is read and
+-- cleared with SESSAO = pg_backend_pid(), so two operators exporting at the
+-- same moment never see each other's ticked orders.  A list is always cleared
+-- before it is filled, so rows a finished session left behind are never read.
 CREATE TABLE kovra.clausula_in (
     id        serial        NOT NULL,
+    sessao    integer       NOT NULL DEFAULT pg_backend_pid(),
     chave     integer       NOT NULL,
     numero    numeric,
     data      timestamp(0) without time zone,
     caracter  varchar(4000),
     CONSTRAINT pk_clausula_in PRIMARY KEY (id)
 );
-CREATE INDEX ix_clausula_in_chave ON kovra.clausula_in (chave);
+CREATE INDEX ix_clausula_in_chave ON kovra.clausula_in (sessao, chave);
 
 -- Connection parameters the host leaves for the plug-in (rows named
 -- "*BDE*<NAME>", ordered by N_VALUE); the plug-in reads and deletes them.

@@ -144,6 +144,30 @@ TEST_F(RotinasBanco, ClausulaInPorTipoDoValor) {
     EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra.clausula_in WHERE chave = 2"_s).toInt(), 1);
 }
 
+TEST_F(RotinasBanco, ClausulaInDeCadaSessao) {
+    // another operator's session fills its own list 1 at the same time
+    const QString outra = t.nomeConexao() + u"_outra"_s;
+    {
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(t.nomeConexao(), outra);
+        ASSERT_TRUE(db.open());
+    }
+    {
+        const BancoDados outraSessao(outra);
+        LimpaClausulaIn(outraSessao, 1);
+        InsereClausulaIn(outraSessao, 1, 77);
+        LimpaClausulaIn(banco, 1);
+        InsereClausulaIn(banco, 1, 5);
+        LimpaClausulaIn(banco, 2);
+        const QString minhaLista =
+            u"SELECT string_agg(numero::text, ',') FROM kovra.clausula_in WHERE chave = 1 AND sessao = pg_backend_pid()"_s;
+        EXPECT_EQ(t.valor(minhaLista).toString(), u"5"_s);
+        Consulta daOutra(outraSessao, minhaLista);
+        EXPECT_EQ(daOutra.primeiroValor().toString(), u"77"_s);
+    }
+    QSqlDatabase::database(outra, false).close();
+    QSqlDatabase::removeDatabase(outra);
+}
+
 TEST_F(RotinasBanco, LeParametrosSessaoLeEApagaAsLinhasDoHost) {
     t.executa(u"INSERT INTO kovra.kovra_session (name, c_value, n_value) VALUES "
               "('*BDE*LANGUAGE', '3', 2), ('*BDE*DEFAULT COMPANY', '5', 1), ('OUTRA', 'x', 0), "

@@ -92,8 +92,11 @@ QDateTime DataHoraServidor(const BancoDados &banco) {
 }
 
 void LimpaClausulaIn(const BancoDados &banco, int chave) {
-    executaSql(banco, QStringLiteral("DELETE FROM KOVRA.CLAUSULA_IN WHERE CHAVE = :Chave"),
-               {{QStringLiteral("Chave"), chave}});
+    // Only the session's own rows: the list table is shared by every session.
+    executaSql(
+        banco,
+        QStringLiteral("DELETE FROM KOVRA.CLAUSULA_IN WHERE CHAVE = :Chave AND SESSAO = pg_backend_pid()"),
+        {{QStringLiteral("Chave"), chave}});
 }
 
 QString TextoDataHora(const QDateTime &valor) {

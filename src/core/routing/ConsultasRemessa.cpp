@@ -12,7 +12,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QString lista(int chave) {
-    return u"(SELECT CAST(CI.NUMERO AS INTEGER) FROM KOVRA.CLAUSULA_IN CI WHERE CI.CHAVE = %1)"_s.arg(chave);
+    // The session's own list: the list table is shared by every session.
+    return u"(SELECT CAST(CI.NUMERO AS INTEGER) FROM KOVRA.CLAUSULA_IN CI WHERE CI.CHAVE = %1 "
+           "AND CI.SESSAO = pg_backend_pid())"_s.arg(chave);
 }
 
 // Columns of a client file over a derived table A holding the client (CODIGO_CLIENTE, RAZAO_SOCIAL,
