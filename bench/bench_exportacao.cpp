@@ -1,6 +1,7 @@
 // Exporting and marking 5,000 orders against 500 orders in the same run: the run must stay linear
 // (at most 12 times the time for 10 times the orders).
 
+#include "BancoBench.h"
 #include "BancoDados.h"
 #include "ConexaoAvulsa.h"
 #include "Configuracao.h"
@@ -42,13 +43,7 @@ double exporta(const BancoDados &banco, int empresa, int quantos) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const QString conninfo = qEnvironmentVariable("ROTEIRIZACAO_BENCH_DB");
-    if (conninfo.isEmpty()) {
-        std::fprintf(stderr, "ROTEIRIZACAO_BENCH_DB: the benchmark database (bench/run prepares it)\n");
-        return 2;
-    }
-    abreConexaoAvulsa(QStringLiteral("bench"), conninfo, Configuracao());
-    const BancoDados banco(QStringLiteral("bench"));
+    const BancoDados banco = abreBancoBench();
     QTemporaryDir pasta;
     for (int empresa : {1, 5}) {
         executaSql(banco,

@@ -2,6 +2,7 @@
 // execution time of the same statement; the list's resident memory; the selection buttons over 20,000
 // shown rows. Prints the figures and the ratios of one run.
 
+#include "BancoBench.h"
 #include "BancoDados.h"
 #include "ConexaoAvulsa.h"
 #include "Configuracao.h"
@@ -49,13 +50,7 @@ double execucaoNoBanco(const BancoDados &banco, const QString &sql, const QDate 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QString conninfo = qEnvironmentVariable("ROTEIRIZACAO_BENCH_DB");
-    if (conninfo.isEmpty()) {
-        std::fprintf(stderr, "ROTEIRIZACAO_BENCH_DB: the benchmark database (bench/run prepares it)\n");
-        return 2;
-    }
-    abreConexaoAvulsa(QStringLiteral("bench"), conninfo, Configuracao());
-    const BancoDados banco(QStringLiteral("bench"));
+    const BancoDados banco = abreBancoBench();
     const QDate dia(2026, 12, 10);
     const QString sql = sqlListaPedidos(TipoListaPedidos::Pendentes);
 

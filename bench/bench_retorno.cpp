@@ -2,6 +2,7 @@
 // (500 manifest inserts, 5,000 link inserts, 5,000 order updates in one transaction) on the same database
 // in the same run. Prints the best of three rounds of each and their ratio.
 
+#include "BancoBench.h"
 #include "BancoDados.h"
 #include "ConexaoAvulsa.h"
 #include "Configuracao.h"
@@ -76,13 +77,7 @@ double escritasNuas(const BancoDados &banco) {
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
-    const QString conninfo = qEnvironmentVariable("ROTEIRIZACAO_BENCH_DB");
-    if (conninfo.isEmpty()) {
-        std::fprintf(stderr, "ROTEIRIZACAO_BENCH_DB: the benchmark database (bench/run prepares it)\n");
-        return 2;
-    }
-    abreConexaoAvulsa(QStringLiteral("bench"), conninfo, Configuracao());
-    const BancoDados banco(QStringLiteral("bench"));
+    const BancoDados banco = abreBancoBench();
     const QByteArray arquivo = arquivoRoadnet();
 
     double melhorNuas = 1e18, melhorImportacao = 1e18;

@@ -4,6 +4,7 @@
 #include "Consulta.h"
 #include "Erros.h"
 #include "RegrasItemPedido.h"
+#include "RegrasPedido.h"
 
 #include <QSqlRecord>
 
@@ -51,7 +52,24 @@ const QString kSemExterior = u"COALESCE(UPPER(A.UF), ' ') <> 'EX'"_s;
 const QString kOrdemClientes = u"RAZAO_SOCIAL, CODIGO_CLIENTE, ENDERECO, MUNICIPIO, BAIRRO, ESTADO, CEP"_s;
 
 QString clientePedido() {
-    return u"COALESCE(PD.CODIGO_CLIENTE_REMESSA, PD.CODIGO_CLIENTE)"_s;
+    return RegrasPedido::clienteDoPedido();
+}
+
+// The address a client line is written with, the delivery place's or the client's (RUA, NUM, CIDADE,
+// BAIRRO, UF, CEP), and the coordinates that go with it.
+QString enderecoEntrega() {
+    const std::pair<const char *, const char *> colunas[] = {{"ENDERECO", "RUA"},  {"NUMERO", "NUM"},
+                                                             {"CIDADE", "CIDADE"}, {"BAIRRO", "BAIRRO"},
+                                                             {"UF", "UF"},         {"CEP", "CEP"}};
+    QStringList partes;
+    for (const auto &[coluna, nome] : colunas)
+        partes << RegrasPedido::doLocalEntrega(QLatin1String(coluna)) + u" AS "_s + QLatin1String(nome);
+    return partes.join(u",\n               "_s);
+}
+
+QString coordenadasEntrega() {
+    return RegrasPedido::doLocalEntrega(u"LATITUDE"_s) + u" AS LATITUDE,\n               "_s +
+           RegrasPedido::doLocalEntrega(u"LONGITUDE"_s) + u" AS LONGITUDE"_s;
 }
 
 } // namespace
@@ -61,14 +79,8 @@ namespace ConsultasRemessa {
 QString remessaCliente() {
     return uR"(SELECT DISTINCT %1
   FROM (SELECT C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.SITUACAO, C.CGC, TC.CODIGO AS TIPO_CADASTRO,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.ENDERECO ELSE L.ENDERECO END AS RUA,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.NUMERO ELSE L.NUMERO END AS NUM,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CIDADE ELSE L.CIDADE END AS CIDADE,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.BAIRRO ELSE L.BAIRRO END AS BAIRRO,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.UF ELSE L.UF END AS UF,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CEP ELSE L.CEP END AS CEP,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.LATITUDE ELSE L.LATITUDE END AS LATITUDE,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.LONGITUDE ELSE L.LONGITUDE END AS LONGITUDE
+               %6,
+               %7
           FROM KOVRA_VEN.PEDIDO PD
           JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = %2
           LEFT JOIN KOVRA_FIN.LOCAL_ENTREGA L ON L.SEQUENCIAL_LOCAL_ENTREGA = PD.SEQUENCIAL_LOCAL_ENTREGA
@@ -76,20 +88,17 @@ QString remessaCliente() {
          WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
            AND PD.SEQUENCIAL_PEDIDO IN %3) A
  WHERE %4
- ORDER BY %5)"_s.arg(colunasCliente(false), clientePedido(), lista(ListaClausulaIn::Pedidos), kSemExterior,
-                     kOrdemClientes);
+ ORDER BY %5)"_s
+        .arg(colunasCliente(false), clientePedido(), lista(ListaClausulaIn::Pedidos), kSemExterior,
+             kOrdemClientes)
+        .arg(enderecoEntrega(), coordenadasEntrega());
 }
 
 QString cargaInicialCliente() {
     // The period covers whole days: an order billed in the afternoon of the last day is in it.
     return uR"(SELECT DISTINCT %1
   FROM (SELECT C.CODIGO_CLIENTE, C.RAZAO_SOCIAL, C.SITUACAO, C.CGC, TC.CODIGO AS TIPO_CADASTRO,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.ENDERECO ELSE L.ENDERECO END AS RUA,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.NUMERO ELSE L.NUMERO END AS NUM,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CIDADE ELSE L.CIDADE END AS CIDADE,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.BAIRRO ELSE L.BAIRRO END AS BAIRRO,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.UF ELSE L.UF END AS UF,
-               CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NULL THEN C.CEP ELSE L.CEP END AS CEP,
+               %5,
                COALESCE(NULLIF(TRIM(C.LATITUDE), ''), L.LATITUDE) AS LATITUDE,
                COALESCE(NULLIF(TRIM(C.LONGITUDE), ''), L.LONGITUDE) AS LONGITUDE
           FROM (SELECT DISTINCT %2 AS CODIGO_CLIENTE
@@ -105,7 +114,8 @@ QString cargaInicialCliente() {
           LEFT JOIN KOVRA_FIN.LOCAL_ENTREGA L ON L.CODIGO_CLIENTE = C.CODIGO_CLIENTE
           LEFT JOIN KOVRA_FIN.TIPO_CADASTRO TC ON TC.ID_TIPO_CADASTRO = C.ID_TIPO_CADASTRO) A
  WHERE %3
- ORDER BY %4)"_s.arg(colunasCliente(true), clientePedido(), kSemExterior, kOrdemClientes);
+ ORDER BY %4)"_s.arg(colunasCliente(true), clientePedido(), kSemExterior, kOrdemClientes)
+        .arg(enderecoEntrega());
 }
 
 QString remessaPedido() {

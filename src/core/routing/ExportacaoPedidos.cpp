@@ -349,11 +349,7 @@ ExportacaoPedidos::Resultado ExportacaoPedidos::exportaVisilog(const ListaPedido
 
 ExportacaoPedidos::Resultado ExportacaoPedidos::exportaPlanejador(const ListaPedidos &lista,
                                                                   const QVector<int> &marcadas) {
-    const QString pasta = m_parametros.caminhoExportacao();
-    if (pasta.trimmed().isEmpty()) {
-        m_interacao.ocultaProgresso();
-        recusaOperacao(m_interacao, kPastaNaoConfigurada);
-    }
+    const QString pasta = pastaConfigurada();
     QList<TPedidoRoadnet> marcas;
     for (int l : marcadas)
         marcas << TPedidoRoadnet{texto(lista, l, "SEQUENCIAL_PEDIDO"), texto(lista, l, "SITUACAO")};

@@ -3,6 +3,7 @@
 #include "BancoDados.h"
 #include "Consulta.h"
 #include "RegrasItemPedido.h"
+#include "RegrasPedido.h"
 
 namespace {
 
@@ -13,12 +14,6 @@ struct Definicao {
     QString juncoesExtras;
     QString condicao;
 };
-
-// The delivery place's value when the order has one, else the client's.
-QString doLocal(const QString &coluna) {
-    return QStringLiteral("CASE WHEN L.SEQUENCIAL_LOCAL_ENTREGA IS NOT NULL THEN L.%1 ELSE C.%1 END")
-        .arg(coluna);
-}
 
 QString colunasComuns() {
     return QStringLiteral(
@@ -42,9 +37,12 @@ QString colunasComuns() {
                "20) AS FAX,\n"
                "'A' AS ID_ENTRADA, R.SEQUENCIAL_REGIAO_VENDA, R.NOME,\n"
                "RP.NOME_FANTASIA AS REPRESENTANTE, SE.DESCRICAO AS DESCRICAO_SETOR_ENTREGA")
-        .arg(doLocal(QStringLiteral("ENDERECO")), doLocal(QStringLiteral("NUMERO")),
-             doLocal(QStringLiteral("BAIRRO")), doLocal(QStringLiteral("CIDADE")),
-             doLocal(QStringLiteral("UF")), doLocal(QStringLiteral("CEP")));
+        .arg(RegrasPedido::doLocalEntrega(QStringLiteral("ENDERECO")),
+             RegrasPedido::doLocalEntrega(QStringLiteral("NUMERO")),
+             RegrasPedido::doLocalEntrega(QStringLiteral("BAIRRO")),
+             RegrasPedido::doLocalEntrega(QStringLiteral("CIDADE")),
+             RegrasPedido::doLocalEntrega(QStringLiteral("UF")),
+             RegrasPedido::doLocalEntrega(QStringLiteral("CEP")));
 }
 
 Definicao definicao(TipoListaPedidos tipo) {
@@ -62,7 +60,7 @@ Definicao definicao(TipoListaPedidos tipo) {
                     "C.ID_INTEGRACAO_RAVEX,\n"
                     "PD.CODIGO_REPRESENTANTE, COALESCE(CP.CONSULTA_SIT_CLIENTE_SEFAZ, 0) AS CONSULTA_SEFAZ,\n"
                     "TC.DESCRICAO AS DESCRICAO_TIPO_CLIENTE")
-                    .arg(doLocal(QStringLiteral("NUMERO"))),
+                    .arg(RegrasPedido::doLocalEntrega(QStringLiteral("NUMERO"))),
             QStringLiteral("JOIN KOVRA_VEN.CATEGORIA_PEDIDO CP ON CP.CODIGO_CATEGORIA_PEDIDO = "
                            "PD.CODIGO_CATEGORIA_PEDIDO\n"
                            "LEFT JOIN KOVRA_FIN.TIPO_CLIENTE TC ON TC.SEQUENCIAL_TIPO_CLIENTE = "
@@ -75,7 +73,8 @@ Definicao definicao(TipoListaPedidos tipo) {
             QStringLiteral(
                 "CAST('Bloqueado na SEFAZ' AS varchar(20)) AS SITUACAO_SINTEGRA, PD.SEQUENCIAL_ROMANEIO,\n") +
                 colunasComuns() +
-                QStringLiteral(",\nCOALESCE(%1, '0') AS NUMERO").arg(doLocal(QStringLiteral("NUMERO"))),
+                QStringLiteral(",\nCOALESCE(%1, '0') AS NUMERO")
+                    .arg(RegrasPedido::doLocalEntrega(QStringLiteral("NUMERO"))),
             QString(),
             QStringLiteral("PD.FECHADO = 1 AND PD.SITUACAO = P.ROTEIRIZAR_PEDIDOS AND ") + naoEnviado +
                 QStringLiteral("\nAND PD.SITUACAO NOT IN ('C', 'R') AND PD.SITUACAO_SINTEGRA = 'B'")};
@@ -106,9 +105,9 @@ QString sqlListaPedidos(TipoListaPedidos tipo) {
         QStringLiteral("SELECT 0 AS SELECIONADO,\n") + d.colunas +
         QStringLiteral("\nFROM KOVRA_VEN.PEDIDO PD\n"
                        "JOIN KOVRA_VEN.PARAMETROS P ON P.CODIGO_EMPRESA = PD.CODIGO_EMPRESA\n") +
-        itens +
-        QStringLiteral("JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = "
-                       "COALESCE(PD.CODIGO_CLIENTE_REMESSA, PD.CODIGO_CLIENTE)\n"
+        itens + QStringLiteral("JOIN KOVRA_FIN.CLIENTE C ON C.CODIGO_CLIENTE = ") +
+        RegrasPedido::clienteDoPedido() +
+        QStringLiteral("\n"
                        "JOIN KOVRA_MAT.ESTADO ET ON ET.UF = C.UF\n"
                        "LEFT JOIN KOVRA_FIN.LOCAL_ENTREGA L ON L.SEQUENCIAL_LOCAL_ENTREGA = "
                        "PD.SEQUENCIAL_LOCAL_ENTREGA\n"

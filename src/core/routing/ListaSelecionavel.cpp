@@ -51,7 +51,9 @@ void ListaSelecionavel::fecha() {
     endResetModel();
 }
 
-int ListaSelecionavel::coluna(const QString &nome) const { return m_indices.value(nome.toUpper(), -1); }
+int ListaSelecionavel::coluna(const QString &nome) const {
+    return m_indices.value(nome.toUpper(), -1);
+}
 
 QVariant ListaSelecionavel::valor(int linha, const QString &nome) const {
     if (linha < 0 || linha >= m_linhas.size())
@@ -62,7 +64,9 @@ QVariant ListaSelecionavel::valor(int linha, const QString &nome) const {
     return c < 0 ? QVariant() : m_linhas[linha][c];
 }
 
-bool ListaSelecionavel::selecionado(int linha) const { return m_selecao.value(linha) != 0; }
+bool ListaSelecionavel::selecionado(int linha) const {
+    return m_selecao.value(linha) != 0;
+}
 
 QVector<int> ListaSelecionavel::linhasSelecionadas() const {
     QVector<int> linhas;
@@ -88,8 +92,12 @@ void ListaSelecionavel::aplicaSelecao(const QVector<int> &linhas, Acao acao) {
                            {Qt::CheckStateRole, Qt::DisplayRole, Qt::EditRole});
 }
 
-int ListaSelecionavel::rowCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_linhas.size()); }
-int ListaSelecionavel::columnCount(const QModelIndex &parent) const { return parent.isValid() ? 0 : int(m_colunas.size()); }
+int ListaSelecionavel::rowCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_linhas.size());
+}
+int ListaSelecionavel::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? 0 : int(m_colunas.size());
+}
 
 QString ListaSelecionavel::textoExibido(int linha, int coluna) const {
     const QVariant &v = m_linhas[linha][coluna];
@@ -105,7 +113,8 @@ QString ListaSelecionavel::textoExibido(int linha, int coluna) const {
         return d.toString(m_regional.formatoDataCurta);
     }
     case Formato::DataHora:
-        return v.toDateTime().toString(m_regional.formatoDataCurta + QLatin1Char(' ') + m_regional.formatoHoraLonga);
+        return v.toDateTime().toString(m_regional.formatoDataCurta + QLatin1Char(' ') +
+                                       m_regional.formatoHoraLonga);
     case Formato::Texto:
         break;
     }
@@ -163,7 +172,8 @@ Qt::ItemFlags ListaSelecionavel::flags(const QModelIndex &index) const {
 }
 
 QVariant ListaSelecionavel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_colunas.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+        section < m_colunas.size())
         return m_colunas[section];
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -190,7 +200,8 @@ void FiltroLista::limpaFiltros() {
 
 bool FiltroLista::filterAcceptsRow(int linhaFonte, const QModelIndex &paiFonte) const {
     for (auto it = m_filtros.cbegin(); it != m_filtros.cend(); ++it) {
-        const QString texto = sourceModel()->index(linhaFonte, it.key(), paiFonte).data(Qt::DisplayRole).toString();
+        const QString texto =
+            sourceModel()->index(linhaFonte, it.key(), paiFonte).data(Qt::DisplayRole).toString();
         if (!texto.contains(it.value(), Qt::CaseInsensitive))
             return false;
     }

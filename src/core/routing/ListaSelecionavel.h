@@ -74,7 +74,9 @@ public:
     void defineFiltro(int coluna, const QString &texto);
     void limpaFiltros();
     // Caption of a column of the list, by the column's name.
-    void defineLegenda(const QString &coluna, const QString &legenda) { m_legendas.insert(coluna.toUpper(), legenda); }
+    void defineLegenda(const QString &coluna, const QString &legenda) {
+        m_legendas.insert(coluna.toUpper(), legenda);
+    }
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     // Source rows of the rows shown, in the shown order.
     QVector<int> linhasVisiveis() const;

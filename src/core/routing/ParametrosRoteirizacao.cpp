@@ -4,7 +4,9 @@
 #include "Empresas.h"
 
 void ParametrosRoteirizacao::abre(const BancoDados &banco, int codigoEmpresa) {
-    Consulta c(banco, QStringLiteral("SELECT P.*\nFROM KOVRA_VEN.PARAMETROS P\nWHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    Consulta c(
+        banco,
+        QStringLiteral("SELECT P.*\nFROM KOVRA_VEN.PARAMETROS P\nWHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
     c.param(QStringLiteral("CODIGO_EMPRESA"), double(codigoEmpresa)).executa();
     m_empresa = codigoEmpresa;
     m_existe = c.proxima();

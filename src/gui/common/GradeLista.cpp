@@ -25,8 +25,8 @@ protected:
 };
 } // namespace
 
-GradeLista::GradeLista(ListaSelecionavel *lista, std::vector<ColunaVisivel> colunas, const QString &nomeTabela,
-                       QWidget *parent)
+GradeLista::GradeLista(ListaSelecionavel *lista, std::vector<ColunaVisivel> colunas,
+                       const QString &nomeTabela, QWidget *parent)
     : QWidget(parent), m_lista(lista), m_colunas(std::move(colunas)) {
     m_filtro = new FiltroLista(this);
     m_filtro->setSourceModel(lista);

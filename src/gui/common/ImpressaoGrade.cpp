@@ -23,7 +23,8 @@ struct Coluna {
 
 void configuraImpressoraGrade(QPrinter &impressora) {
     impressora.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape,
-                                         QMarginsF(kMargemMm, kMargemMm, kMargemMm, kMargemMm), QPageLayout::Millimeter));
+                                         QMarginsF(kMargemMm, kMargemMm, kMargemMm, kMargemMm),
+                                         QPageLayout::Millimeter));
 }
 
 int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impressora) {
@@ -54,7 +55,8 @@ int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impre
             const QModelIndex i = modelo->index(r, c);
             col.largura = std::max(col.largura, medidas.horizontalAdvance(i.data().toString()) + 8);
             if (r == 0 && i.data(Qt::TextAlignmentRole).isValid())
-                col.alinhamento = Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
+                col.alinhamento =
+                    Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
         }
         colunas.push_back(col);
     }
@@ -74,13 +76,16 @@ int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impre
 
     auto celula = [&](double x, double y, const Coluna &c, const QString &texto) {
         const QRectF r(x + 2, y, c.largura - 4, alturaLinha);
-        pintor.drawText(r, int(c.alinhamento | Qt::AlignVCenter), medidas.elidedText(texto, Qt::ElideRight, r.width()));
+        pintor.drawText(r, int(c.alinhamento | Qt::AlignVCenter),
+                        medidas.elidedText(texto, Qt::ElideRight, r.width()));
     };
     for (int p = 0; p < paginas; ++p) {
         if (p > 0)
             impressora.newPage();
-        pintor.drawText(QRectF(0, 0, pagina.width(), alturaCabecalho), Qt::AlignLeft | Qt::AlignVCenter, titulo);
-        pintor.drawText(QRectF(0, 0, pagina.width(), alturaCabecalho), Qt::AlignRight | Qt::AlignVCenter, emissao);
+        pintor.drawText(QRectF(0, 0, pagina.width(), alturaCabecalho), Qt::AlignLeft | Qt::AlignVCenter,
+                        titulo);
+        pintor.drawText(QRectF(0, 0, pagina.width(), alturaCabecalho), Qt::AlignRight | Qt::AlignVCenter,
+                        emissao);
         double y = topoCorpo;
         double x = 0;
         pintor.fillRect(QRectF(0, y, pagina.width(), alturaLinha), QColor(230, 230, 230));
@@ -102,7 +107,8 @@ int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impre
             y += alturaLinha;
         }
         pintor.drawText(QRectF(0, pagina.height() - alturaCabecalho, pagina.width(), alturaCabecalho),
-                        Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Página %1 de %2").arg(p + 1).arg(paginas));
+                        Qt::AlignRight | Qt::AlignVCenter,
+                        QStringLiteral("Página %1 de %2").arg(p + 1).arg(paginas));
     }
     pintor.end();
     return paginas;

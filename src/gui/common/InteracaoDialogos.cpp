@@ -15,7 +15,9 @@ void InteracaoDialogos::defineProgresso(QWidget *painel, QProgressBar *barra, QL
     m_rotulo = rotulo;
 }
 
-void InteracaoDialogos::defineRegistro(QTextEdit *caixa) { m_registro = caixa; }
+void InteracaoDialogos::defineRegistro(QTextEdit *caixa) {
+    m_registro = caixa;
+}
 
 void InteracaoDialogos::aviso(const QString &texto) {
     QMessageBox::warning(m_pai, QStringLiteral("Aviso"), texto, QMessageBox::Ok);
@@ -31,8 +33,8 @@ void InteracaoDialogos::informacao(const QString &texto) {
 
 bool InteracaoDialogos::pergunta(const QString &texto, const QString &titulo) {
     const QString legenda = titulo.isEmpty() ? QStringLiteral("Confirmação") : titulo;
-    return QMessageBox::question(m_pai, legenda, texto, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(m_pai, legenda, texto, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString InteracaoDialogos::arquivoParaSalvar(const QString &titulo, const QStringList &filtros) {

@@ -17,42 +17,51 @@ TF_Global_Form5::TF_Global_Form5(QWidget *parent) : QDialog(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    Panel_ToolBar = new QFrame(this);
-    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
     // Tall enough for the glyph above the caption of the tool-bar buttons.
-    Panel_ToolBar->setFixedHeight(52);
-    Panel_ToolBar->setAutoFillBackground(true);
-    Panel_ToolBar->setStyleSheet(QStringLiteral("#Panel_ToolBar { background: white; }"));
-    auto *barra = new QVBoxLayout(Panel_ToolBar);
-    barra->setContentsMargins(0, 0, 0, 0);
-    barra->setSpacing(0);
-
-    Panel_TopToolBar = new QFrame(Panel_ToolBar);
-    Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
-    Panel_TopToolBar->setFixedHeight(5);
-    barra->addWidget(Panel_TopToolBar);
-
-    ToolBar1 = new QToolBar(Panel_ToolBar);
-    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
+    const FaixaFerramentas faixa = criaFaixaFerramentas(this, layout, 52);
+    Panel_ToolBar = faixa.Panel_ToolBar;
+    Panel_TopToolBar = faixa.Panel_TopToolBar;
+    ToolBar1 = faixa.ToolBar1;
+    Bevel_Panel = faixa.Bevel_Panel;
     ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar1->setIconSize(QSize(16, 16));
-    barra->addWidget(ToolBar1);
-
     Panel_Separator_1 = new QFrame(ToolBar1);
     Panel_Separator_1->setObjectName(QStringLiteral("Panel_Separator_1"));
     Panel_Separator_1->setFixedWidth(4);
 
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    Bevel_Panel->setFrameShadow(QFrame::Sunken);
-    barra->addWidget(Bevel_Panel);
-
-    layout->addWidget(Panel_ToolBar);
     m_conteudo = new QVBoxLayout();
     m_conteudo->setContentsMargins(4, 4, 4, 4);
     layout->addLayout(m_conteudo, 1);
+}
+
+FaixaFerramentas criaFaixaFerramentas(QWidget *dono, QVBoxLayout *layout, int altura) {
+    FaixaFerramentas f;
+    f.Panel_ToolBar = new QFrame(dono);
+    f.Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
+    f.Panel_ToolBar->setFixedHeight(altura);
+    f.Panel_ToolBar->setAutoFillBackground(true);
+    f.Panel_ToolBar->setStyleSheet(QStringLiteral("#Panel_ToolBar { background: white; }"));
+    auto *barra = new QVBoxLayout(f.Panel_ToolBar);
+    barra->setContentsMargins(0, 0, 0, 0);
+    barra->setSpacing(0);
+
+    f.Panel_TopToolBar = new QFrame(f.Panel_ToolBar);
+    f.Panel_TopToolBar->setObjectName(QStringLiteral("Panel_TopToolBar"));
+    f.Panel_TopToolBar->setFixedHeight(5);
+    barra->addWidget(f.Panel_TopToolBar);
+
+    f.ToolBar1 = new QToolBar(f.Panel_ToolBar);
+    f.ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    f.ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
+    barra->addWidget(f.ToolBar1);
+
+    f.Bevel_Panel = new QFrame(f.Panel_ToolBar);
+    f.Bevel_Panel->setObjectName(QStringLiteral("Bevel_Panel"));
+    f.Bevel_Panel->setFrameShape(QFrame::HLine);
+    f.Bevel_Panel->setFrameShadow(QFrame::Sunken);
+    barra->addWidget(f.Bevel_Panel);
+    layout->addWidget(f.Panel_ToolBar);
+    return f;
 }
 
 QString TF_Global_Form5::estiloBotao() {
@@ -94,8 +103,8 @@ bool aplicaConvencaoEnter(QWidget *formulario) {
     QWidget *proximo = foco;
     do {
         proximo = proximo->nextInFocusChain();
-    } while (proximo != foco && !(proximo->window() == formulario && proximo->isVisible() && proximo->isEnabled() &&
-                                  (proximo->focusPolicy() & Qt::TabFocus)));
+    } while (proximo != foco && !(proximo->window() == formulario && proximo->isVisible() &&
+                                  proximo->isEnabled() && (proximo->focusPolicy() & Qt::TabFocus)));
     proximo->setFocus(Qt::TabFocusReason);
     return true;
 }

@@ -31,6 +31,14 @@ private:
     QVBoxLayout *m_conteudo = nullptr;
 };
 
+// The white strip at the top of a screen or dialog: a 5-pixel top band, the tool bar and a line under it,
+// added to the form's layout.
+struct FaixaFerramentas {
+    QFrame *Panel_ToolBar, *Panel_TopToolBar, *Bevel_Panel;
+    QToolBar *ToolBar1;
+};
+FaixaFerramentas criaFaixaFerramentas(QWidget *dono, QVBoxLayout *layout, int altura);
+
 // Enter moves to the next field; in a grid it moves the current column one to the right (back to the
 // first from the last) and goes on to the grid; in a multi-line text box it inserts a line break.
 // Returns true when the key was swallowed.

@@ -9,11 +9,12 @@
 #include <QToolButton>
 
 TF_Single_Form5::TF_Single_Form5(QWidget *parent) : TF_Global_Form5(parent) {
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
     setSizeGripEnabled(true);
 
-    B_Sair = adicionaBotao(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
+    B_Sair =
+        adicionaBotao(QStringLiteral("B_Sair"), QStringLiteral("&Sair"), QStringLiteral("Fechar a tela"));
     B_Sair->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     connect(B_Sair, &QToolButton::clicked, this, &TF_Single_Form5::B_SairClick);
 
@@ -56,12 +57,18 @@ QToolButton *TF_Single_Form5::adicionaBotao(const QString &nome, const QString &
     return botao;
 }
 
-void TF_Single_Form5::FormCreate() { QCoreApplication::processEvents(); }
+void TF_Single_Form5::FormCreate() {
+    QCoreApplication::processEvents();
+}
 void TF_Single_Form5::FormShow() {}
 void TF_Single_Form5::FormDestroy() {}
 
-void TF_Single_Form5::B_SairClick() { close(); }
-void TF_Single_Form5::Sair1Click() { B_Sair->click(); }
+void TF_Single_Form5::B_SairClick() {
+    close();
+}
+void TF_Single_Form5::Sair1Click() {
+    B_Sair->click();
+}
 
 void TF_Single_Form5::showEvent(QShowEvent *evento) {
     TF_Global_Form5::showEvent(evento);

@@ -33,5 +33,4 @@ protected:
 
     void showEvent(QShowEvent *evento) override;
     bool eventFilter(QObject *objeto, QEvent *evento) override;
-
 };

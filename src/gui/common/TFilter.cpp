@@ -13,30 +13,19 @@ TFilter::TFilter(QWidget *parent) : QDialog(parent) {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    Panel_ToolBar = new QFrame(this);
-    Panel_ToolBar->setObjectName(QStringLiteral("Panel_ToolBar"));
-    Panel_ToolBar->setStyleSheet(QStringLiteral("#Panel_ToolBar { background: white; }"));
-    Panel_ToolBar->setFixedHeight(37);
-    auto *barra = new QVBoxLayout(Panel_ToolBar);
-    barra->setContentsMargins(0, 0, 0, 0);
-    barra->setSpacing(0);
-    Panel_TopToolBar = new QFrame(Panel_ToolBar);
-    Panel_TopToolBar->setFixedHeight(5);
-    barra->addWidget(Panel_TopToolBar);
-    ToolBar1 = new QToolBar(Panel_ToolBar);
-    ToolBar1->setStyleSheet(QStringLiteral("QToolBar { background: white; border: none; }"));
-    barra->addWidget(ToolBar1);
-    Bevel_Panel = new QFrame(Panel_ToolBar);
-    Bevel_Panel->setFrameShape(QFrame::HLine);
-    barra->addWidget(Bevel_Panel);
-    layout->addWidget(Panel_ToolBar);
+    const FaixaFerramentas faixa = criaFaixaFerramentas(this, layout, 37);
+    Panel_ToolBar = faixa.Panel_ToolBar;
+    Panel_TopToolBar = faixa.Panel_TopToolBar;
+    ToolBar1 = faixa.ToolBar1;
+    Bevel_Panel = faixa.Bevel_Panel;
 
     auto botao = [this](const char *nome, const QString &texto) {
         auto *b = new QToolButton(ToolBar1);
         b->setObjectName(QLatin1String(nome));
         b->setText(texto);
         b->setAutoRaise(true);
-        b->setStyleSheet(TF_Global_Form5::estiloBotao().replace(QLatin1String("70px"), QLatin1String("67px")));
+        b->setStyleSheet(
+            TF_Global_Form5::estiloBotao().replace(QLatin1String("70px"), QLatin1String("67px")));
         ToolBar1->addWidget(b);
         return b;
     };
@@ -50,10 +39,16 @@ TFilter::TFilter(QWidget *parent) : QDialog(parent) {
     qApp->installEventFilter(this);
 }
 
-TFilter::~TFilter() { qApp->removeEventFilter(this); }
+TFilter::~TFilter() {
+    qApp->removeEventFilter(this);
+}
 
-void TFilter::B_OKClick() { accept(); }
-void TFilter::B_CancelaClick() { reject(); }
+void TFilter::B_OKClick() {
+    accept();
+}
+void TFilter::B_CancelaClick() {
+    reject();
+}
 
 void TFilter::keyPressEvent(QKeyEvent *evento) {
     if (evento->key() == Qt::Key_Return || evento->key() == Qt::Key_Enter) {
