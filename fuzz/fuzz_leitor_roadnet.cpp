@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *dados, size_t tamanho) {
             if (rota.paradas.empty() || !std::isfinite(rota.distanciaKm))
                 __builtin_trap();
             for (const ParadaRota &parada : rota.paradas)
-                if (!std::isfinite(parada.pedido) || !std::isfinite(parada.ordemCarregamento))
+                if (!std::isfinite(parada.ordemCarregamento))
                     __builtin_trap();
         }
     } catch (const Erro &) {

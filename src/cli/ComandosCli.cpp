@@ -243,7 +243,7 @@ int comandoRetorno(const BancoDados &banco, const Opcoes &opcoes, QTextStream &s
         [&saida](const ImportacaoRotas &importacao) {
             std::vector<QStringList> linhas;
             for (const InconsistenciaImportacao &i : importacao.inconsistencias())
-                linhas.push_back({QString::number(i.pedido, 'g', QLocale::FloatingPointShortest), i.placa,
+                linhas.push_back({QString::number(i.pedido), i.placa,
                                   ListaInconsistencias::mensagemExibida(i.descricao)});
             imprimeTabela(saida,
                           {QStringLiteral("Pedido"), QStringLiteral("Placa"), QStringLiteral("Mensagem")},

@@ -9,11 +9,16 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <dlfcn.h>
+#include <utility>
 
 TDataModule_Library *DataModule_Library = nullptr;
 QPointer<TF_IntegracaoPedidosRoteirizacao> F_IntegracaoPedidosRoteirizacao;
 
 namespace {
+// Every integration screen opened and not yet destroyed: a modeless one lives on after its call, over
+// the data module's session, and must go before the data module does.
+QList<QPointer<TF_IntegracaoPedidosRoteirizacao>> telasAbertas;
+
 QString pastaDaBiblioteca() {
     Dl_info info{};
     if (dladdr(reinterpret_cast<void *>(&inicializaBiblioteca), &info) && info.dli_fname)
@@ -34,6 +39,9 @@ void inicializaBiblioteca() {
 }
 
 void finalizaBiblioteca() {
+    // The screens first: none may outlive the session it works on.
+    for (const QPointer<TF_IntegracaoPedidosRoteirizacao> &tela : std::exchange(telasAbertas, {}))
+        delete tela.data();
     // Clear the reference first, so nothing reaches an object while it is being destroyed.
     TDataModule_Library *modulo = DataModule_Library;
     DataModule_Library = nullptr;
@@ -48,6 +56,8 @@ void sincronizaBanco(const char *nomeConexaoHost) {
 void abreIntegracao(bool modal, Interacao &interacao, const std::function<QDateTime()> &relogioLocal) {
     auto *tela = new TF_IntegracaoPedidosRoteirizacao(DataModule_Library->Database1);
     F_IntegracaoPedidosRoteirizacao = tela;
+    telasAbertas.removeAll(nullptr);
+    telasAbertas.append(tela);
     if (!modal) {
         tela->setAttribute(Qt::WA_DeleteOnClose);
         tela->showMaximized();

@@ -15,7 +15,8 @@ extern QPointer<TF_IntegracaoPedidosRoteirizacao> F_IntegracaoPedidosRoteirizaca
 
 // Library load: creates the shared objects. Runs once; a second call does nothing.
 void inicializaBiblioteca();
-// LibExit: clears each process-wide reference and then destroys its object, in creation order.
+// LibExit: destroys the integration screens still open, then clears each process-wide reference and
+// destroys its object, in creation order.
 void finalizaBiblioteca();
 
 void sincronizaBanco(const char *nomeConexaoHost);

@@ -29,8 +29,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Company 1 plans with Roadnet. Orders 5001 to 5006 and 5009 are ticked (list 1), with 5007 of another
-// company; 5008 is not ticked. Clients: 101 has the accented name with "&", the 49-character street
+// Company 1 plans with Roadnet. Orders 5001 to 5006, 5009 and 5014 are ticked (list 1), with 5007 of
+// another company; 5008 is not ticked. 5014 weighs less than a kilo (a number below 1 in the Roadnet
+// files), for the client abroad and of an inactive product, so that it reaches no client or product file. Clients: 101 has the accented name with "&", the 49-character street
 // with number "123" and the latitude with "."; 102 is abroad ("ex"); 103 is the consignee of 5003 and
 // has no number; 105 receives 5004 at its delivery place 7001 and 5005 at its own address. Order 5002
 // has no delivery date, 5009 no items. In the initial load's period are billed 5001 and 5002 (client
@@ -95,7 +96,8 @@ INSERT INTO kovra_ven.pedido (sequencial_pedido, numero_pedido, codigo_empresa, 
  (5010, 909, 1, 105, NULL, NULL, 7, 1, '2026-03-01', NULL, '2026-03-12 15:30', 'F', 1),
  (5011, 910, 1, 106, NULL, NULL, 7, 1, '2026-03-01', NULL, '2026-03-05', 'C', 1),
  (5012, 911, 1, 107, NULL, NULL, 7, 1, '2026-03-01', NULL, '2026-03-13', 'F', 1),
- (5013, 912, 1, 104, 103, NULL, 7, 1, '2026-03-01', NULL, '2026-03-05', 'F', 1);
+ (5013, 912, 1, 104, 103, NULL, 7, 1, '2026-03-01', NULL, '2026-03-05', 'F', 1),
+ (5014, 913, 1, 102, NULL, NULL, 7, 1, '2026-03-10', '2026-03-16', NULL, 'L', 1);
 INSERT INTO kovra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, codigo_empresa, sequencial_produto,
                                    codigo_produto, tipo_unidade_medida, quantidade, valor_unitario, expedido,
                                    modo_embarque, quantidade_expedido, quantidade_peso, peso_medio_estoque) VALUES
@@ -110,7 +112,8 @@ INSERT INTO kovra_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, co
  (9, 5005, 1, 3, 1003, 'P', 2, 8, 0, NULL, NULL, NULL, NULL),
  (10, 5006, 1, 1, 1001, 'P', 1, 10, 0, NULL, NULL, NULL, NULL),
  (11, 5007, 2, 1, 1001, 'P', 1, 10, 0, NULL, NULL, NULL, NULL),
- (12, 5008, 1, 1, 1001, 'P', 1, 10, 0, NULL, NULL, NULL, NULL);
+ (12, 5008, 1, 1, 1001, 'P', 1, 10, 0, NULL, NULL, NULL, NULL),
+ (13, 5014, 1, 3, 1003, 'P', 0.75, 4, 0, NULL, NULL, NULL, NULL);
 INSERT INTO kovra_fro.equipamento (codigo_equipamento, numero_placa, ativo_inativo, capacidade_carga,
                                    capacidade_m3) VALUES
  (301, 'ABC 1234', 'A', 1500.5, 12.25), (302, 'XYZ1D23', 'A', 12000, NULL), (303, 'INA 0001', 'I', 1, 1),
@@ -131,7 +134,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(temporaria.isValid());
         t.executa(kDados);
-        for (int pedido : {5001, 5002, 5003, 5004, 5005, 5006, 5007, 5009})
+        for (int pedido : {5001, 5002, 5003, 5004, 5005, 5006, 5007, 5009, 5014})
             InsereClausulaIn(banco, ListaClausulaIn::Pedidos, pedido);
         for (int veiculo : {302, 301, 303})
             InsereClausulaIn(banco, ListaClausulaIn::Veiculos, veiculo);
@@ -211,10 +214,10 @@ const Caso kCasos[] = {
      [](auto &b, auto &i, auto &p, auto &c, auto *itens) {
          geraRemessaPedidoRoadnet(b, i, kBrasil, p, 1, c, itens);
      },
-     "Pedido", "roadnet_pedidos.txt", "roadnet_itens.txt", "Arquivos gerados com sucesso!", true, 7},
+     "Pedido", "roadnet_pedidos.txt", "roadnet_itens.txt", "Arquivos gerados com sucesso!", true, 8},
     {"PathFind pedidos",
      [](auto &b, auto &i, auto &p, auto &c, auto *) { geraRemessaPedidoPathFind(b, i, p, 1, c); },
-     "REMESSA_PEDIDO", "pathfind_pedidos.txt", nullptr, "Arquivos gerados com sucesso!", true, 7},
+     "REMESSA_PEDIDO", "pathfind_pedidos.txt", nullptr, "Arquivos gerados com sucesso!", true, 8},
     {"PathFind veículos",
      [](auto &b, auto &i, auto &p, auto &c, auto *) { geraRemessaVeiculoPathFind(b, i, p, c); },
      "REMESSA_VEICULO", "pathfind_veiculos.txt", nullptr, "Arquivo gerado com sucesso!", true, 2},

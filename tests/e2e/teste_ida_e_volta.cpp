@@ -72,7 +72,7 @@ TEST(IdaEVolta, ExportaRoteirizaImportaEDesfaz) {
     for (const RotaImportada &rota : rotas) {
         QStringList esperado;
         for (const ParadaRota &p : rota.paradas)
-            esperado << QString::number(p.pedido, 'f', 0);
+            esperado << QString::number(p.pedido);
         paradas += int(rota.paradas.size());
         const QString primeiro = esperado.first();
         const QString naOrdem =

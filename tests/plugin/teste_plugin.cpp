@@ -158,10 +158,16 @@ TEST(Biblioteca, AberturaNaoModalSemConferirORelogio) {
     EXPECT_TRUE(segunda->isVisible());
     EXPECT_EQ(segunda->windowTitle(), u"Integração Roteirização"_s);
     primeira->close();
-    segunda->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(primeira.isNull());
+
+    // LibExit with a modeless screen still open: the screen goes first, and the data module after it.
+    bool moduloVivoAoFecharATela = false;
+    QObject::connect(segunda.data(), &QObject::destroyed,
+                     [&] { moduloVivoAoFecharATela = DataModule_Library != nullptr; });
     finalizaBiblioteca();
+    EXPECT_TRUE(segunda.isNull());
+    EXPECT_TRUE(moduloVivoAoFecharATela);
 }
 
 } // namespace

@@ -86,17 +86,25 @@ QString ExpressaoProximoSequencial(const QString &sequencia) {
     return QStringLiteral("nextval('") + nome + QStringLiteral("')");
 }
 
+QString ExpressaoRelogioServidor() {
+    // The clock itself, not LOCALTIMESTAMP: that is the start of the transaction, and inside a
+    // transaction the host keeps open every call would read the same stale time.
+    return QStringLiteral("CAST(date_trunc('second', clock_timestamp()) AS timestamp(0) without time zone)");
+}
+
 QDateTime DataHoraServidor(const BancoDados &banco) {
-    Consulta c(banco, QStringLiteral("SELECT LOCALTIMESTAMP(0) AS \"Data\""));
+    Consulta c(banco, QStringLiteral("SELECT ") + ExpressaoRelogioServidor() + QStringLiteral(" AS \"Data\""));
     return c.primeiroValor().toDateTime();
 }
 
 void LimpaClausulaIn(const BancoDados &banco, int chave) {
-    // Only the session's own rows: the list table is shared by every session.
-    executaSql(
-        banco,
-        QStringLiteral("DELETE FROM KOVRA.CLAUSULA_IN WHERE CHAVE = :Chave AND SESSAO = pg_backend_pid()"),
-        {{QStringLiteral("Chave"), chave}});
+    // Only the session's own list: the list table is shared by every session. The rows of sessions that
+    // have ended go too, or the table would grow with every list ever filled.
+    executaSql(banco,
+               QStringLiteral("DELETE FROM KOVRA.CLAUSULA_IN CI\n"
+                              "WHERE (CI.CHAVE = :Chave AND CI.SESSAO = pg_backend_pid())\n"
+                              "OR NOT EXISTS (SELECT 1 FROM pg_stat_activity A WHERE A.pid = CI.SESSAO)"),
+               {{QStringLiteral("Chave"), chave}});
 }
 
 QString TextoDataHora(const QDateTime &valor) {

@@ -29,6 +29,9 @@ double ProximoSequencial(const BancoDados &banco, const QString &sequencia);
 // write many rows and cannot afford a statement per key. The name is one fixed in the calling code.
 QString ExpressaoProximoSequencial(const QString &sequencia);
 QDateTime DataHoraServidor(const BancoDados &banco);
+// The server clock as an expression inside a statement (the time a row is written), read when the
+// statement runs, also inside a long transaction.
+QString ExpressaoRelogioServidor();
 
 void LimpaClausulaIn(const BancoDados &banco, int chave);
 void InsereClausulaIn(const BancoDados &banco, int chave, const QVariant &valor);

@@ -204,6 +204,11 @@ QString caminhoArquivoRemessa(const QString &pasta, const QString &nomeBase, con
     return QDir::toNativeSeparators(QDir(pasta).filePath(nome + u".txt"_s));
 }
 
+void criaPastaExportacao(const QString &pasta) {
+    if (!QDir().mkpath(pasta))
+        throw Erro(u"Não foi possível criar a pasta %1."_s.arg(QDir::toNativeSeparators(pasta)));
+}
+
 struct GeracaoRemessa::Arquivo {
     QString caminho;
     QFile arquivo;
@@ -219,8 +224,7 @@ ArquivoTextoAnsi &GeracaoRemessa::criaArquivo(const QString &pasta, const QStrin
     // An empty folder would silently mean the program's working folder.
     if (pasta.trimmed().isEmpty())
         throw Erro(u"A pasta de exportação não foi informada."_s);
-    if (!QDir().mkpath(pasta))
-        throw Erro(u"Não foi possível criar a pasta %1."_s.arg(QDir::toNativeSeparators(pasta)));
+    criaPastaExportacao(pasta);
     leDataServidor();
 
     constexpr int kMaximoNumeros = 100000; // a folder that claims every name must not hang the run

@@ -50,6 +50,9 @@ private:
 QString caminhoArquivoRemessa(const QString &pasta, const QString &nomeBase, const QDate &data,
                               int numero = 0);
 
+// Creates the export folder with its missing parents; raises Erro naming it when it cannot be made.
+void criaPastaExportacao(const QString &pasta);
+
 // What a writer does after its last line.
 struct ConclusaoRemessa {
     bool ocultaProgresso = false;

@@ -1,5 +1,6 @@
 #include "ExportacaoPedidos.h"
 
+#include "ArquivoRemessa.h"
 #include "ArquivoTextoAnsi.h"
 #include "BancoDados.h"
 #include "Consulta.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cmath>
 
 namespace {
@@ -325,21 +327,17 @@ ExportacaoPedidos::Resultado ExportacaoPedidos::exportaVisilog(const ListaPedido
         clientes << cliente;
         linhasClientes << cliente.celulas();
     }
-    // A workbook the user chose not to overwrite is not written; the marks then carry the name the run
-    // held last, as before.
+    // A workbook the user chose not to overwrite is not written, and what it would have carried is not
+    // marked: the run ends there, as when a workbook cannot be saved.
     Resultado r;
     QString nome;
     if (!clientes.isEmpty()) {
-        if (const auto escrito = geraPlanilha(linhasClientes, false)) {
-            nome = *escrito;
-            r.arquivos << QDir(pastaConfigurada()).filePath(nome);
-        }
+        nome = planilhaOuFim(linhasClientes, false);
+        r.arquivos << QDir(pastaConfigurada()).filePath(nome);
         atualizaClienteIntegracao(clientes, nome);
     }
-    if (const auto escrito = geraPlanilha(linhasPedidos, true)) {
-        nome = *escrito;
-        r.arquivos << QDir(pastaConfigurada()).filePath(nome);
-    }
+    nome = planilhaOuFim(linhasPedidos, true);
+    r.arquivos << QDir(pastaConfigurada()).filePath(nome);
     atualizaPedidoIntegracao(marcas, nome);
     for (const TPedidoRoadnet &m : marcas)
         r.pedidosMarcados << m.numeroPedido.toInt();
@@ -456,15 +454,36 @@ QString ExportacaoPedidos::pastaConfigurada() {
     return pasta;
 }
 
-QString ExportacaoPedidos::nomeArquivo(const QString &prefixo, const QString &extensao) {
-    return prefixo + carimboArquivo(DataHoraServidor(m_banco), m_regional) + extensao;
+QString ExportacaoPedidos::nomeArquivo(const QString &pasta, const QString &prefixo, const QString &extensao) {
+    // The name carries the server's second: a file of that name is another export of the same second,
+    // whose orders are already marked. The clock is read again once the second has passed, so that the
+    // new file never replaces it.
+    QString nome;
+    for (int tentativa = 0; tentativa < 3; ++tentativa) {
+        if (tentativa > 0)
+            QThread::msleep(1000);
+        nome = prefixo + carimboArquivo(DataHoraServidor(m_banco), m_regional) + extensao;
+        if (!QFileInfo::exists(QDir(pasta).filePath(nome)))
+            break;
+    }
+    return nome;
+}
+
+QString ExportacaoPedidos::planilhaOuFim(const QList<QList<CelulaPlanilha>> &linhas, bool pedidos) {
+    const auto nome = geraPlanilha(linhas, pedidos);
+    if (!nome) {
+        m_interacao.ocultaProgresso();
+        throw AbortoSilencioso();
+    }
+    return *nome;
 }
 
 QString ExportacaoPedidos::geraArquivoTexto(const QStringList &linhas, bool pedidos) {
     const QString pasta = pastaConfigurada();
+    criaPastaExportacao(pasta);
     m_interacao.progresso(0, int(linhas.size()), QStringLiteral("..."));
-    const QString nome =
-        nomeArquivo(pedidos ? QStringLiteral("PED") : QStringLiteral("CLI"), QStringLiteral(".txt"));
+    const QString nome = nomeArquivo(pasta, pedidos ? QStringLiteral("PED") : QStringLiteral("CLI"),
+                                     QStringLiteral(".txt"));
     const QString rotulo = QStringLiteral("Gerando Arquivo ") + nome + QStringLiteral("...");
     m_interacao.progresso(0, int(linhas.size()), rotulo);
     const QString caminho = QDir(pasta).filePath(nome);
@@ -485,9 +504,10 @@ QString ExportacaoPedidos::geraArquivoTexto(const QStringList &linhas, bool pedi
 std::optional<QString> ExportacaoPedidos::geraPlanilha(const QList<QList<CelulaPlanilha>> &linhas,
                                                        bool pedidos) {
     const QString pasta = pastaConfigurada();
+    criaPastaExportacao(pasta);
     m_interacao.progresso(0, int(linhas.size()), QStringLiteral("..."));
-    const QString nome =
-        nomeArquivo(pedidos ? QStringLiteral("PED") : QStringLiteral("CLI"), QStringLiteral(".xls"));
+    const QString nome = nomeArquivo(pasta, pedidos ? QStringLiteral("PED") : QStringLiteral("CLI"),
+                                     QStringLiteral(".xls"));
     const QString rotulo = QStringLiteral("Gerando Arquivo ") + nome + QStringLiteral("...");
     m_interacao.progresso(0, int(linhas.size()), rotulo);
     const QString caminho = QDir(pasta).filePath(nome);

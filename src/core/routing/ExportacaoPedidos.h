@@ -106,7 +106,9 @@ private:
     // The workbook's name, or none when the user chose not to overwrite a workbook of the same name.
     std::optional<QString> geraPlanilha(const QList<QList<CelulaPlanilha>> &linhas, bool pedidos);
     QString pastaConfigurada();
-    QString nomeArquivo(const QString &prefixo, const QString &extensao);
+    // geraPlanilha's name; a declined workbook ends the run silently, before anything is marked.
+    QString planilhaOuFim(const QList<QList<CelulaPlanilha>> &linhas, bool pedidos);
+    QString nomeArquivo(const QString &pasta, const QString &prefixo, const QString &extensao);
 
     const BancoDados &m_banco;
     Interacao &m_interacao;

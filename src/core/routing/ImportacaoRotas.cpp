@@ -30,9 +30,8 @@ QString semPasta(const QString &nome) {
 }
 
 // An order key the table can hold; any other number names no order.
-std::optional<int> chavePedido(double pedido) {
-    if (!std::isfinite(pedido) || pedido != std::floor(pedido) || pedido < 1 ||
-        pedido > std::numeric_limits<int>::max())
+std::optional<int> chavePedido(qint64 pedido) {
+    if (pedido < 1 || pedido > std::numeric_limits<int>::max())
         return std::nullopt;
     return int(pedido);
 }
@@ -45,16 +44,18 @@ QString listaInteiros(const std::set<int> &valores) {
     return QLatin1Char('{') + partes.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
+// In the ERP's database an empty text is null and never equal to anything: a plate that is empty once
+// trimmed or stripped (no plate, "-", blanks) matches no vehicle, also none whose own plate is empty.
 QString comparacaoPlaca(ComparacaoPlaca comparacao) {
     switch (comparacao) {
     case ComparacaoPlaca::HifenComoBranco:
-        return QStringLiteral(
-            "REPLACE(TRIM(E.NUMERO_PLACA), '-', ' ') = REPLACE(TRIM(CAST(:placa AS varchar)), '-', ' ')");
+        return QStringLiteral("NULLIF(REPLACE(TRIM(E.NUMERO_PLACA), '-', ' '), '') = "
+                              "NULLIF(REPLACE(TRIM(CAST(:placa AS varchar)), '-', ' '), '')");
     case ComparacaoPlaca::SemHifenNemBranco:
         break;
     }
-    return QStringLiteral("REPLACE(REPLACE(E.NUMERO_PLACA, '-', ''), ' ', '') = "
-                          "REPLACE(REPLACE(CAST(:placa AS varchar), '-', ''), ' ', '')");
+    return QStringLiteral("NULLIF(REPLACE(REPLACE(E.NUMERO_PLACA, '-', ''), ' ', ''), '') = "
+                          "NULLIF(REPLACE(REPLACE(CAST(:placa AS varchar), '-', ''), ' ', ''), '')");
 }
 
 } // namespace
@@ -97,6 +98,44 @@ double ImportacaoRotas::importa(const QByteArray &conteudo, const QString &nomeA
         return ImportacaoRotas::kErro;
     }
     return executa(rotas, conteudo, semPasta(nomeArquivo), empresa, leitor.variante());
+}
+
+void ImportacaoRotas::travaPedidos(const QString &lista, int empresa) {
+    // An ERP user editing one of the orders holds its row: the run waits for it a bounded time, then
+    // ends naming the order, instead of freezing the screen with no word.
+    auto defineEspera = [this](const QString &valor) {
+        Consulta(m_banco, QStringLiteral("SELECT set_config('lock_timeout', :VALOR, true)"))
+            .param(QStringLiteral("VALOR"), valor)
+            .primeiroValor();
+    };
+    const QString anterior =
+        Consulta(m_banco, QStringLiteral("SELECT current_setting('lock_timeout')")).primeiroValor().toString();
+    defineEspera(QString::number(m_esperaBloqueioMs) + QStringLiteral("ms"));
+    const QString pedidos = QStringLiteral("FROM KOVRA_VEN.PEDIDO P\n"
+                                           "WHERE P.SEQUENCIAL_PEDIDO = ANY (CAST(:PEDIDOS AS integer[]))\n"
+                                           "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n");
+    Consulta trava(m_banco, QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO ") + pedidos +
+                                QStringLiteral("ORDER BY P.SEQUENCIAL_PEDIDO FOR UPDATE"));
+    trava.param(QStringLiteral("PEDIDOS"), lista).param(QStringLiteral("CODIGO_EMPRESA"), empresa);
+    try {
+        trava.executaProtegida();
+    } catch (const ErroBanco &) {
+        // Which order is held: the first one that cannot be locked without waiting.
+        Consulta bloqueado(m_banco, QStringLiteral("WITH LIVRES AS (SELECT P.SEQUENCIAL_PEDIDO ") + pedidos +
+                                        QStringLiteral("FOR UPDATE SKIP LOCKED)\nSELECT P.SEQUENCIAL_PEDIDO ") +
+                                        pedidos +
+                                        QStringLiteral("AND P.SEQUENCIAL_PEDIDO NOT IN (SELECT "
+                                                       "SEQUENCIAL_PEDIDO FROM LIVRES)\n"
+                                                       "ORDER BY P.SEQUENCIAL_PEDIDO"));
+        bloqueado.param(QStringLiteral("PEDIDOS"), lista).param(QStringLiteral("CODIGO_EMPRESA"), empresa);
+        const QVariant pedido = bloqueado.primeiroValor();
+        if (!pedido.isValid())
+            throw;
+        throw Erro(QStringLiteral("O pedido %1 está em uso por outro usuário. Importe o arquivo novamente "
+                                  "quando o pedido for liberado.")
+                       .arg(pedido.toLongLong()));
+    }
+    defineEspera(anterior);
 }
 
 double ImportacaoRotas::executa(const std::vector<RotaImportada> &rotas, const QByteArray &conteudo,
@@ -159,14 +198,7 @@ double ImportacaoRotas::executa(const std::vector<RotaImportada> &rotas, const Q
         QHash<int, EstadoPedido> pedidos;
         if (!chaves.empty()) {
             const QString lista = listaInteiros(chaves);
-            Consulta trava(m_banco,
-                           QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO FROM KOVRA_VEN.PEDIDO P\n"
-                                          "WHERE P.SEQUENCIAL_PEDIDO = ANY (CAST(:PEDIDOS AS integer[]))\n"
-                                          "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-                                          "ORDER BY P.SEQUENCIAL_PEDIDO FOR UPDATE"));
-            trava.param(QStringLiteral("PEDIDOS"), lista)
-                .param(QStringLiteral("CODIGO_EMPRESA"), empresa)
-                .executa();
+            travaPedidos(lista, empresa);
             Consulta le(m_banco,
                         QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.SITUACAO, R.SEQUENCIAL_ROMANEIO\n"
                                        "FROM KOVRA_VEN.PEDIDO P\n"
@@ -216,13 +248,14 @@ double ImportacaoRotas::executa(const std::vector<RotaImportada> &rotas, const Q
                 "VALOR_PEDAGIO, KM_TOTAL_VIAGEM_ROTEIRIZACAO, ID_RETORNO_ROTEIRIZADOR)\n"
                 "VALUES (%1, :CODIGO_EMPRESA, 0, :TIPO_TRANSPORTE, 0, 1, 0, 'L', 0, "
                 ":CODIGO_MODALIDADE_FRETE, :FRETE, "
-                "LOCALTIMESTAMP(0), LOCALTIMESTAMP(0), CAST(:KM_FINAL AS numeric), 0, 0, 0, 0, 0, 0, 0, 0, "
+                "%2, %2, CAST(:KM_FINAL AS numeric), 0, 0, 0, 0, 0, 0, 0, 0, "
                 "0, 0, 0, "
                 "0, :USUARIO_VISTO, :CODIGO_VEICULO, CAST(:VALOR_PEDAGIO AS numeric), CAST(:KM_TOTAL AS "
                 "numeric), "
                 ":ID_RETORNO_ROTEIRIZADOR)\n"
                 "RETURNING SEQUENCIAL_ROMANEIO")
-                .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_VEN.SQ_ROMANEIO"))));
+                .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_VEN.SQ_ROMANEIO")),
+                     ExpressaoRelogioServidor()));
         insereRomaneio.param(QStringLiteral("CODIGO_EMPRESA"), empresa)
             .param(QStringLiteral("TIPO_TRANSPORTE"), variante.tipoTransporte)
             .param(QStringLiteral("CODIGO_MODALIDADE_FRETE"), modalidadeFrete)
@@ -283,7 +316,7 @@ double ImportacaoRotas::executa(const std::vector<RotaImportada> &rotas, const Q
         };
 
         std::unique_ptr<Consulta> limpaInconsistencia, insereInconsistencia;
-        auto registra = [&](double romaneio, double pedido, const QString &placa, const QString &descricao) {
+        auto registra = [&](qint64 romaneio, qint64 pedido, const QString &placa, const QString &descricao) {
             if (variante.gravaInconsistencias) {
                 // An order carries only its latest inconsistency.
                 if (pedido != 0) {

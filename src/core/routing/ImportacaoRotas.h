@@ -14,7 +14,7 @@ class QIODevice;
 
 // One stop of a planned route: an order in its place of the route.
 struct ParadaRota {
-    double pedido = 0; // SEQUENCIAL_PEDIDO
+    qint64 pedido = 0; // SEQUENCIAL_PEDIDO
     QString placa;     // plate of the stop: PLACA of the link row and of the order's inconsistencies
     double ordemCarregamento =
         0; // ORDEM_CARREGAMENTO of the link row (and of the order, as the planner wants)
@@ -71,8 +71,8 @@ public:
 
 // A reason why an order or a route was not imported.
 struct InconsistenciaImportacao {
-    double romaneio = 0; // manifest of the route being imported
-    double pedido = 0;   // 0 for a route-level inconsistency
+    qint64 romaneio = 0; // manifest of the route being imported
+    qint64 pedido = 0;   // 0 for a route-level inconsistency
     QString placa;
     QString descricao;
 };
@@ -99,14 +99,21 @@ public:
     // Number of inconsistencies counted (stops of a route without vehicle count without a record of their
     // own).
     int contagemInconsistencias() const { return m_contagem; }
+    // How long the run waits for an order that another session holds before it gives up.
+    void defineEsperaBloqueio(int milissegundos) { m_esperaBloqueioMs = milissegundos; }
 
 private:
     struct EstadoPedido;
     double executa(const std::vector<RotaImportada> &rotas, const QByteArray &conteudo,
                    const QString &nomeArquivo, int empresa, const VarianteImportacao &variante);
 
+    // Locks the orders of the return in key order (a list as "{1,2,3}"), or raises Erro naming the order
+    // another session holds.
+    void travaPedidos(const QString &lista, int empresa);
+
     const BancoDados &m_banco;
     Interacao &m_interacao;
     std::vector<InconsistenciaImportacao> m_inconsistencias;
     int m_contagem = 0;
+    int m_esperaBloqueioMs = 10000;
 };

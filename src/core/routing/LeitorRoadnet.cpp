@@ -97,6 +97,14 @@ double numeroDaLinha(int linha, const QString &campo, const QString &texto) {
     return *valor;
 }
 
+// An order is named by its whole key; a number with a fraction names none.
+qint64 pedidoDaLinha(int linha, const QString &texto) {
+    const double valor = numeroDaLinha(linha, QStringLiteral("pedido"), texto);
+    if (valor != std::floor(valor) || std::fabs(valor) > 9007199254740992.0)
+        falha(linha, QStringLiteral("'%1' não é um número de pedido válido.").arg(texto));
+    return qint64(valor);
+}
+
 // The date is checked although it is not stored: a file with an impossible date is not a file the
 // planner wrote for us.
 void confereData(int linha, const QString &texto) {
@@ -148,7 +156,7 @@ std::vector<RotaImportada> LeitorRoadnet::le(QIODevice &origem) {
         const double distancia = numeroDaLinha(numeroLinha, QStringLiteral("distância"), textoDistancia);
         const double sequencia = numeroDaLinha(numeroLinha, QStringLiteral("sequência"), campos.proximo());
         confereData(numeroLinha, campos.proximo());
-        const double pedido = numeroDaLinha(numeroLinha, QStringLiteral("pedido"), campos.proximo());
+        const qint64 pedido = pedidoDaLinha(numeroLinha, campos.proximo());
         const double rota = numeroDaLinha(numeroLinha, QStringLiteral("rota"), campos.proximo());
 
         // The first line always starts a route, whatever its number.

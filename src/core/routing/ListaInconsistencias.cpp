@@ -32,16 +32,15 @@ QVariant ListaInconsistencias::data(const QModelIndex &index, int role) const {
                    : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole)
         return QVariant();
-    auto numero = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
     switch (index.column()) {
     case Pedido:
-        return numero(linha.pedido);
+        return QString::number(linha.pedido);
     case Placa:
         return linha.placa;
     case Mensagem:
         return role == Qt::ToolTipRole ? linha.descricao : mensagemExibida(linha.descricao);
     case Romaneio:
-        return numero(linha.romaneio);
+        return QString::number(linha.romaneio);
     default:
         return QVariant();
     }

@@ -6,12 +6,22 @@
 #include "Consulta.h"
 #include "ConsultasRemessa.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
-// Weights and volumes are written with "," as decimal point, whatever the workstation's.
+// Weights and volumes are written as the planner has always received them: the database's number
+// format without leading digits ("FM9999999999999D000", so 0.75 is ",750" and only a zero value keeps
+// its "0"), with "," as decimal point whatever the workstation's.
 QString comVirgula(const QString &exato, int casas) {
-    return textoDecimal(exato, casas).replace(u'.', u',');
+    QString texto = textoDecimal(exato, casas);
+    const bool zero = std::none_of(exato.cbegin(), exato.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    if (!zero && texto.startsWith(u"0."))
+        texto.remove(0, 1);
+    else if (!zero && texto.startsWith(u"-0."))
+        texto.remove(1, 1);
+    return texto.replace(u'.', u',');
 }
 } // namespace
 

@@ -40,6 +40,14 @@ TF_Single_Form5::~TF_Single_Form5() {
     TF_Single_Form5::FormDestroy();
 }
 
+void TF_Single_Form5::mostraBotao(QToolButton *botao, bool visivel) {
+    // A widget of a tool bar is shown and hidden through its action: the tool bar's layout shows it
+    // again whenever it lays itself out.
+    for (QAction *a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == botao)
+            a->setVisible(visivel);
+}
+
 QToolButton *TF_Single_Form5::adicionaBotao(const QString &nome, const QString &texto, const QString &dica) {
     auto *botao = new QToolButton(ToolBar1);
     botao->setObjectName(nome);

@@ -20,6 +20,8 @@ public:
 
     // Adds a tool-bar command with the screen's button look.
     QToolButton *adicionaBotao(const QString &nome, const QString &texto, const QString &dica);
+    // Shows or hides a tool-bar command.
+    void mostraBotao(QToolButton *botao, bool visivel);
 
 protected:
     // Hooks that derived screens call first in their own handlers of the same names. The base runs its

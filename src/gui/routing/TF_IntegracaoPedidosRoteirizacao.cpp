@@ -12,6 +12,7 @@
 #include "TF_ImportacaoRoadnetRotas.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDesktopServices>
@@ -145,12 +146,12 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
         linha->addStretch(1);
         linha->addWidget(excel);
         layout->addLayout(linha);
-        connect(todos, &QPushButton::clicked, this,
-                [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Marcar); });
-        connect(desmarca, &QPushButton::clicked, this,
-                [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Desmarcar); });
-        connect(inverte, &QPushButton::clicked, this,
-                [grade] { grade->filtro()->aplicaSelecao(ListaSelecionavel::Acao::Inverter); });
+        auto selecao = [this, grade](ListaSelecionavel::Acao acao) {
+            return [this, grade, acao] { comando([grade, acao] { grade->filtro()->aplicaSelecao(acao); }); };
+        };
+        connect(todos, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Marcar));
+        connect(desmarca, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Desmarcar));
+        connect(inverte, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Inverter));
         connect(excel, &QPushButton::clicked, this,
                 [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
     };
@@ -265,8 +266,13 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     linhaClientes->insertWidget(1, cxDtInicialCargaDados);
     linhaClientes->insertWidget(2, cxDtFinalCargaDados);
     cxGridCargaVeiculo->setColumnHidden(2, true);
-    connect(pgPrincipal, &QTabWidget::currentChanged, this,
-            [this] { comando([this] { pgPrincipalChange(); }); });
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] {
+        comando([this] {
+            pgPrincipalChange();
+            if (pgPrincipal->currentWidget() == tabPedidos)
+                tabPedidosShow();
+        });
+    });
 
     // Progress panel, shown only while a run works.
     pnlProgressBar = new QFrame(this);
@@ -286,7 +292,41 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::comando(const std::function<void()> &acao) {
+    // One command at a time: a run repaints the screen while it works, and nothing the user does in the
+    // meantime may start another command on it, change its company or close it.
+    if (m_emExecucao)
+        return;
+    m_emExecucao = true;
+    const QList<QWidget *> controles{B_Localizar, B_Gerar, B_ProcessarRetorno, B_Sair, pgPrincipal};
+    for (QWidget *c : controles)
+        c->setEnabled(false);
     executaComando(m_interacao, acao);
+    // Input that waited for the run reaches the disabled controls now, and is dropped there.
+    QCoreApplication::processEvents();
+    for (QWidget *c : controles)
+        c->setEnabled(true);
+    m_emExecucao = false;
+}
+
+bool TF_IntegracaoPedidosRoteirizacao::fechamentoRecusado() {
+    if (!m_emExecucao)
+        return false;
+    m_interacao.aviso(QStringLiteral("Aguarde o fim do processamento em andamento para fechar a tela."));
+    return true;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::closeEvent(QCloseEvent *evento) {
+    if (fechamentoRecusado()) {
+        evento->ignore();
+        return;
+    }
+    TF_Single_Form5::closeEvent(evento);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::done(int resultado) {
+    if (fechamentoRecusado())
+        return;
+    TF_Single_Form5::done(resultado);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::FormCreate() {
@@ -309,6 +349,7 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
         cmbEmpresa->setCurrentIndex(cmbEmpresa->findData(empresa.toInt()));
         Q_Parametros.abre(m_banco, empresaEscolhida());
         Q_ParametrosAfterOpen();
+        m_empresaListas = empresaEscolhida();
 
         const QDate hoje = DataHoraServidor(m_banco).date();
         edtDataInicial->setDate(hoje.addDays(-30));
@@ -340,7 +381,7 @@ int TF_IntegracaoPedidosRoteirizacao::empresaEscolhida() const {
 
 void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
     const AparenciaLayout aparencia = aparenciaLayout(Q_Parametros.layout());
-    B_ProcessarRetorno->setVisible(aparencia.retornoVisivel);
+    mostraBotao(B_ProcessarRetorno, aparencia.retornoVisivel);
     pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), aparencia.retornoVisivel);
     pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), aparencia.cargaInicialVisivel);
 }
@@ -348,6 +389,14 @@ void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
 void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
     Q_Parametros.abre(m_banco, empresaEscolhida());
     Q_ParametrosAfterOpen();
+    // The lists hold the previous company's orders, and "Gerar" writes under the chosen company's folder
+    // and layout: they are emptied, so that no order is ever exported or marked under another company.
+    if (empresaEscolhida() != m_empresaListas) {
+        for (ListaPedidos *lista : {&Q_Pedidos, &Q_PedidosInconsistente, &Q_PedidosEnviados})
+            lista->fecha();
+        qryRetorno.fecha();
+        m_empresaListas = empresaEscolhida();
+    }
 }
 
 void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
@@ -381,7 +430,8 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
         reabreRetornos();
     }
     pnlProgressBar->hide();
-    QCoreApplication::processEvents();
+    // Called in the middle of a run too: repaint, but take no input until the run is over.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {

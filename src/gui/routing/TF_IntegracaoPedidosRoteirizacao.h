@@ -89,10 +89,16 @@ public:
     // Row of qryRetorno the grid points at (the first shown when none is current); -1 when none is shown.
     int linhaRetornoAtual() const;
 
+    // True while a command runs: the screen then takes no other command and cannot be closed.
+    bool emExecucao() const { return m_emExecucao; }
+
+    void done(int resultado) override;
+
 protected:
     void FormCreate() override;
     void FormShow() override;
     void FormDestroy() override;
+    void closeEvent(QCloseEvent *evento) override;
 
 private:
     void montaTela();
@@ -100,9 +106,13 @@ private:
     void comando(const std::function<void()> &acao);
     void recarrega(ListaPedidos &lista);
     void atualizaBotoesRota();
+    // Shows why the screen cannot close while a command runs; true when it must stay open.
+    bool fechamentoRecusado();
 
     const BancoDados &m_banco;
     InteracaoDialogos m_interacao;
     bool m_colunaIdRavex = false;
     bool m_mostrada = false;
+    bool m_emExecucao = false;
+    int m_empresaListas = 0; // the company the lists were loaded for
 };
