@@ -6,9 +6,11 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVariant>
+#include <chrono>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 void configura(QSqlDatabase &db, const QString &conninfo) {
@@ -58,7 +60,8 @@ QString BancoTeste::conninfoCluster() {
 }
 
 BancoTeste::BancoTeste() {
-    const QString modelo = qEnvironmentVariable("ROTEIRIZACAO_TESTE_MODELO", QStringLiteral("roteirizacao_modelo"));
+    const QString modelo =
+        qEnvironmentVariable("ROTEIRIZACAO_TESTE_MODELO", QStringLiteral("roteirizacao_modelo"));
     const QString sufixo = QUuid::createUuid().toString(QUuid::Id128).left(12);
     m_nomeBanco = QStringLiteral("teste_") + sufixo;
     m_nomeConexao = QStringLiteral("teste_conexao_") + sufixo;
@@ -84,7 +87,9 @@ BancoTeste::~BancoTeste() {
     }
 }
 
-QString BancoTeste::conninfo() const { return conninfoCluster() + QStringLiteral(" dbname=") + m_nomeBanco; }
+QString BancoTeste::conninfo() const {
+    return conninfoCluster() + QStringLiteral(" dbname=") + m_nomeBanco;
+}
 
 void BancoTeste::executa(const QString &sql) const {
     QSqlQuery q(QSqlDatabase::database(m_nomeConexao, false));
@@ -99,4 +104,51 @@ QVariant BancoTeste::valor(const QString &sql) const {
         return QVariant();
     }
     return q.value(0);
+}
+
+SessaoParalela::SessaoParalela(const BancoTeste &banco)
+    : m_conexao(PQconnectdb(banco.conninfo().toUtf8().constData())) {
+    if (PQstatus(m_conexao) != CONNECTION_OK)
+        throw std::runtime_error(PQerrorMessage(m_conexao));
+}
+
+SessaoParalela::~SessaoParalela() {
+    PQfinish(m_conexao);
+}
+
+bool SessaoParalela::executa(const QString &sql) {
+    PGresult *r = PQexec(m_conexao, sql.toUtf8().constData());
+    const ExecStatusType estado = PQresultStatus(r);
+    const bool ok = estado == PGRES_COMMAND_OK || estado == PGRES_TUPLES_OK;
+    if (!ok)
+        ADD_FAILURE() << PQresultErrorMessage(r) << sql.toStdString();
+    PQclear(r);
+    return ok;
+}
+
+QString SessaoParalela::valor(const QString &sql) {
+    PGresult *r = PQexec(m_conexao, sql.toUtf8().constData());
+    QString v;
+    if (PQresultStatus(r) != PGRES_TUPLES_OK)
+        ADD_FAILURE() << PQresultErrorMessage(r) << sql.toStdString();
+    else if (PQntuples(r) > 0)
+        v = QString::fromUtf8(PQgetvalue(r, 0, 0));
+    PQclear(r);
+    return v;
+}
+
+int SessaoParalela::processo() {
+    return PQbackendPID(m_conexao);
+}
+
+bool SessaoParalela::esperaBloqueio(int processoEsperando) {
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    const QString sql =
+        QStringLiteral("SELECT count(*) FROM pg_locks WHERE NOT granted AND pid = %1").arg(processoEsperando);
+    while (std::chrono::steady_clock::now() < limite) {
+        if (valor(sql) != QLatin1String("0"))
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }

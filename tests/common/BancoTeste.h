@@ -33,3 +33,25 @@ private:
     QString m_nomeConexao;
     BancoDados m_banco;
 };
+
+// A second session on a test database, as another ERP user would hold: plain libpq, so that it can
+// also be driven from another thread while the session under test waits on it.
+class SessaoParalela {
+public:
+    explicit SessaoParalela(const BancoTeste &banco);
+    ~SessaoParalela();
+    SessaoParalela(const SessaoParalela &) = delete;
+    SessaoParalela &operator=(const SessaoParalela &) = delete;
+
+    // Runs SQL (several statements allowed); false, with the test failed, on an error.
+    bool executa(const QString &sql);
+    // First column of the first row as text; empty when there is none.
+    QString valor(const QString &sql);
+    // Backend process of this session.
+    int processo();
+    // Waits (at most a minute) until the given backend waits for a lock; false when it never does.
+    bool esperaBloqueio(int processoEsperando);
+
+private:
+    struct pg_conn *m_conexao = nullptr;
+};

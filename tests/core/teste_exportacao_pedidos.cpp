@@ -255,6 +255,29 @@ TEST_F(ExportacaoTeste, PastaNaoConfiguradaERespostaNao) {
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }
 
+// The generic and Visilog exports create a missing export folder, as the planner writers do; two
+// generic exports one right after the other never share a file, so each one's orders stay in its own.
+TEST_F(ExportacaoTeste, PastaCriadaEExportacoesSeguidasEmArquivosProprios) {
+    for (int empresa : {1, 2}) {
+        SCOPED_TRACE(empresa);
+        const QString nova = pasta.filePath(u"nova/empresa%1"_s.arg(empresa));
+        t.executa(
+            u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1' WHERE codigo_empresa = %2"_s
+                .arg(nova)
+                .arg(empresa));
+        pedidos(empresa, {{empresa * 10 + 1, 100}});
+        const auto primeira = exporta(empresa);
+        ASSERT_EQ(primeira.arquivos.size(), 2) << interacao.textos(Tipo::Falha).join(u"; "_s).toStdString();
+        EXPECT_TRUE(QFileInfo(primeira.arquivos[1]).absolutePath() == nova &&
+                    QFileInfo::exists(primeira.arquivos[1]));
+    }
+    pedidos(1, {{12, 100}});
+    const auto segunda = exporta(1);
+    ASSERT_EQ(segunda.arquivos.size(), 2);
+    EXPECT_EQ(QDir(pasta.filePath(u"nova/empresa1"_s)).entryList({u"PED*"_s}, QDir::Files).size(), 2);
+    EXPECT_TRUE(linhasDe(segunda.arquivos[1]).value(0).contains(u"             12"_s));
+}
+
 TEST_F(ExportacaoTeste, FalhaDoEscritorNaoMarcaNada) {
     pedidos(5, {{1, 100}});
     // a file where the folder should be: the folder cannot be created

@@ -24,6 +24,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -31,14 +32,14 @@ namespace {
 
 // Company 1 plans with Roadnet. Orders 5001 to 5006, 5009 and 5014 are ticked (list 1), with 5007 of
 // another company; 5008 is not ticked. 5014 weighs less than a kilo (a number below 1 in the Roadnet
-// files), for the client abroad and of an inactive product, so that it reaches no client or product file. Clients: 101 has the accented name with "&", the 49-character street
-// with number "123" and the latitude with "."; 102 is abroad ("ex"); 103 is the consignee of 5003 and
-// has no number; 105 receives 5004 at its delivery place 7001 and 5005 at its own address. Order 5002
-// has no delivery date, 5009 no items. In the initial load's period are billed 5001 and 5002 (client
-// 101), 5010 (client 105, with two delivery places, in the afternoon of the period's last day) and 5013
-// (consignee 103 of client 104); not 5011 (cancelled) nor 5012 (a day late). Vehicles 301 ("ABC 1234") and
-// 302 are ticked (list 2), with the inactive 303; products of family 1 and group 1 (lists 3 and 4, the family
-// ticked twice).
+// files), for the client abroad and of an inactive product, so that it reaches no client or product file.
+// Clients: 101 has the accented name with "&", the 49-character street with number "123" and the latitude
+// with "."; 102 is abroad ("ex"); 103 is the consignee of 5003 and has no number; 105 receives 5004 at its
+// delivery place 7001 and 5005 at its own address. Order 5002 has no delivery date, 5009 no items. In the
+// initial load's period are billed 5001 and 5002 (client 101), 5010 (client 105, with two delivery places, in
+// the afternoon of the period's last day) and 5013 (consignee 103 of client 104); not 5011 (cancelled) nor
+// 5012 (a day late). Vehicles 301 ("ABC 1234") and 302 are ticked (list 2), with the inactive 303; products
+// of family 1 and group 1 (lists 3 and 4, the family ticked twice).
 const QString kDados = uR"(
 INSERT INTO kovra_fis.empresa (codigo_empresa, razao_social) VALUES (1, 'Frios Roadnet'), (2, 'Outra');
 INSERT INTO kovra_ven.parametros (codigo_empresa, layout_exportacao_dados, roteirizar_pedidos_filtro)
@@ -262,6 +263,30 @@ TEST_F(ExportacaoRemessa, ExecucoesNoMesmoDiaNumeramOsArquivos) {
                                      esperadoCaminho(destino, u"REMESSA_CLIENTE"_s, u"_2"_s)}));
     for (const QString &c : caminhos)
         EXPECT_EQ(conteudo(c), esperado("roadnet_clientes.txt")) << c.toStdString();
+}
+
+// Another user moves order 5001 to another client (so to another place in the file) while the export
+// reads: the orders and their items come from one snapshot, each order with its own items, as if the
+// change had been made before.
+TEST_F(ExportacaoRemessa, PedidoMudadoDuranteALeituraFicaComSeusItens) {
+    SessaoParalela outro(t);
+    ASSERT_TRUE(
+        outro.executa(u"BEGIN; LOCK TABLE kovra_ven.item_pedido IN ACCESS EXCLUSIVE MODE; "
+                      "UPDATE kovra_ven.pedido SET codigo_cliente = 105 WHERE sequencial_pedido = 5001"_s));
+    const int processo = t.valor(u"SELECT pg_backend_pid()"_s).toInt();
+    std::thread confirma([&] {
+        outro.esperaBloqueio(processo); // the export waits for the items
+        outro.executa(u"COMMIT"_s);
+    });
+    QString caminho, itens;
+    geraRemessaPedidoRoadnet(banco, interacao, kBrasil, pasta(u"durante"_s), 1, caminho, &itens);
+    confirma.join();
+
+    QString caminhoDepois, itensDepois;
+    geraRemessaPedidoRoadnet(banco, interacao, kBrasil, pasta(u"depois"_s), 1, caminhoDepois, &itensDepois);
+    EXPECT_EQ(conteudo(caminho), conteudo(caminhoDepois));
+    EXPECT_EQ(conteudo(itens), conteudo(itensDepois));
+    EXPECT_TRUE(conteudo(caminho).startsWith("5002;101;")) << "5001 now belongs to client 105";
 }
 
 // Every writer, given a folder that cannot exist (below a file), shows its own message and ends the

@@ -8,6 +8,7 @@
 #include "ImportacaoRotas.h"
 #include "InteracaoTeste.h"
 #include "LeitorRoadnet.h"
+#include "ListaInconsistencias.h"
 #include "ListaRetornos.h"
 #include "RetornoRoteirizacao.h"
 
@@ -264,6 +265,59 @@ TEST(ArquivosRetornoRoadnet, DentroDaTransacaoDoHospedeiro) {
     EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra_ven.retorno_roteirizador"_s).toInt(), 1);
     t.banco().desfaz();
     EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra_ven.retorno_roteirizador"_s).toInt(), 0);
+}
+
+// A stop without a plate finds no vehicle, not even one whose plate is empty or a lone "-"; an order
+// number of six digits is listed as the whole number it is.
+TEST(ArquivosRetornoRoadnet, PlacaVaziaNaoEncontraVeiculoEPedidosInteiros) {
+    BancoTeste t;
+    carregaBase(t);
+    t.executa(u"INSERT INTO kovra_fro.equipamento (codigo_equipamento, numero_placa, codigo_proprietario, "
+              "ativo_inativo) VALUES (10, '', 1, 'A'), (11, '-', 1, 'A'), (12, '  ', 1, 'A')"_s);
+    InteracaoTeste interacao;
+    ImportacaoRotas importacao(t.banco(), interacao);
+    LeitorRoadnet leitor;
+    EXPECT_EQ(importacao.importa(";1;1;2024-05-02;1001;1\n - ;1;1;2024-05-02;1002;2\n"
+                                 "ABC1D23;1;1;2024-05-02;100000;3\n",
+                                 u"sem_placa.txt"_s, 5, leitor),
+              ImportacaoRotas::kComInconsistencias);
+    QStringList listadas;
+    ListaInconsistencias lista;
+    lista.defineInconsistencias(importacao.inconsistencias());
+    for (int r = 0; r < lista.rowCount(); ++r)
+        listadas << lista.index(r, ListaInconsistencias::Pedido).data().toString() + u' ' +
+                        lista.index(r, ListaInconsistencias::Placa).data().toString() + u": "_s +
+                        lista.index(r, ListaInconsistencias::Mensagem).data().toString();
+    EXPECT_EQ(listadas, (QStringList{u"0 : Veículo não cadastrado."_s, u"0 -: Veículo não cadastrado."_s,
+                                     u"100000 ABC1D23: O pedido não é da empresa selecionada."_s}));
+}
+
+// An ERP user holds order 1002: the import waits a bounded time, then ends naming the order, leaving
+// nothing; once the order is free the same file is imported.
+TEST(ArquivosRetornoRoadnet, PedidoPresoPorOutroUsuario) {
+    BancoTeste t;
+    carregaBase(t);
+    SessaoParalela outro(t);
+    ASSERT_TRUE(
+        outro.executa(u"BEGIN; SELECT 1 FROM kovra_ven.pedido WHERE sequencial_pedido = 1002 FOR UPDATE"_s));
+    const QString antes = estadoBanco(t);
+    InteracaoTeste interacao;
+    ImportacaoRotas importacao(t.banco(), interacao);
+    importacao.defineEsperaBloqueio(200);
+    LeitorRoadnet leitor;
+    EXPECT_EQ(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor),
+              ImportacaoRotas::kErro);
+    EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Erro),
+              QStringList{
+                  u"Não foi possível importar o arquivo. Ocorreu o seguinte erro: O pedido 1002 está em uso "
+                  "por outro usuário. Importe o arquivo novamente quando o pedido for liberado."_s});
+    EXPECT_EQ(estadoBanco(t), antes);
+    EXPECT_FALSE(t.banco().transacaoAberta());
+
+    outro.executa(u"COMMIT"_s);
+    EXPECT_GT(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor), 0);
+    EXPECT_EQ(t.valor(u"SHOW lock_timeout"_s).toString(), u"0"_s)
+        << "the session's own wait is left as it was";
 }
 
 // --------------------------------------------------------------------------------------------- undo

@@ -5,6 +5,7 @@
 #include "RotinasTexto.h"
 
 #include <QSqlDatabase>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +100,16 @@ TEST_F(RotinasBanco, DataHoraServidorEmHoraDeParede) {
     EXPECT_EQ(servidor.time().msec(), 0);
 }
 
+// Inside a transaction the host keeps open, the clock still moves: two exports a second apart never get
+// the same stamp.
+TEST_F(RotinasBanco, DataHoraServidorAndaDentroDaTransacao) {
+    banco.iniciaTransacao();
+    const QDateTime antes = DataHoraServidor(banco);
+    QThread::msleep(1100);
+    EXPECT_GT(DataHoraServidor(banco), antes);
+    banco.desfaz();
+}
+
 TEST_F(RotinasBanco, ClausulaInPorTipoDoValor) {
     LimpaClausulaIn(banco, 1);
     InsereClausulaIn(banco, 1, 123);
@@ -166,6 +177,28 @@ TEST_F(RotinasBanco, ClausulaInDeCadaSessao) {
     }
     QSqlDatabase::database(outra, false).close();
     QSqlDatabase::removeDatabase(outra);
+}
+
+// Rows of sessions that ended are removed when a live session clears its list; another live session's
+// rows stay.
+TEST_F(RotinasBanco, ClausulaInSemLinhasDeSessoesEncerradas) {
+    {
+        SessaoParalela encerrada(t);
+        encerrada.executa(
+            u"INSERT INTO kovra.clausula_in (chave, numero) SELECT 1, n FROM generate_series(1, 50) n"_s);
+    }
+    SessaoParalela viva(t);
+    viva.executa(u"INSERT INTO kovra.clausula_in (chave, numero) VALUES (3, 7)"_s);
+    const QString vivo = QString::number(viva.processo());
+    // a session's end is seen by the server a moment after the client leaves
+    for (int i = 0;
+         i < 100 &&
+         t.valor(u"SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"_s).toInt() > 2;
+         ++i)
+        QThread::msleep(20);
+    LimpaClausulaIn(banco, 1);
+    EXPECT_EQ(t.valor(u"SELECT string_agg(sessao || ':' || chave, ',') FROM kovra.clausula_in"_s).toString(),
+              vivo + u":3"_s);
 }
 
 TEST_F(RotinasBanco, LeParametrosSessaoLeEApagaAsLinhasDoHost) {

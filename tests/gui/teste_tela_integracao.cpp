@@ -2,6 +2,7 @@
 // what the grid shows, reload, the empty print message.
 
 #include "BancoTeste.h"
+#include "ExportacaoPedidos.h"
 #include "Fixture.h"
 #include "GradeLista.h"
 #include "ImpressaoGrade.h"
@@ -20,6 +21,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
@@ -27,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -36,17 +39,27 @@ namespace {
 // Answers the message boxes a command opens, remembering their texts.
 struct CaixasDeMensagem {
     QStringList textos;
+    QString respondeNao; // a question with this text is answered No
+    // Runs while a box is up; the box is answered only once it returns true.
+    std::function<bool(const QString &)> aoVer;
     QTimer timer;
+    QPointer<QMessageBox> vista;
     CaixasDeMensagem() {
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-                textos << caixa->text();
-                // questions are answered Yes, the rest acknowledged
-                if (QAbstractButton *sim = caixa->button(QMessageBox::Yes))
-                    sim->click();
-                else
-                    caixa->done(QMessageBox::Ok);
-            }
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caixa)
+                return;
+            const QString texto = caixa->text();
+            if (caixa != vista)
+                textos << texto;
+            vista = caixa;
+            if (aoVer && !aoVer(texto))
+                return;
+            // questions are answered Yes, the rest acknowledged
+            if (QAbstractButton *sim = caixa->button(QMessageBox::Yes))
+                (texto == respondeNao ? caixa->button(QMessageBox::No) : sim)->click();
+            else
+                caixa->done(QMessageBox::Ok);
         });
         timer.start(5);
     }
@@ -218,6 +231,115 @@ TEST_F(TelaIntegracao, GerarExportaEMarcaOsPedidosQueAGradeMostra) {
               u"1,3"_s);
     EXPECT_FALSE(tela->pnlProgressBar->isVisible());
     EXPECT_EQ(tela->Q_Pedidos.rowCount(), 1); // the list was reloaded: only order 2 is still pending
+}
+
+// Orders 1 to n of a company on today's date, its export folder a temporary one.
+class TelaExportacao : public TelaIntegracao {
+protected:
+    QTemporaryDir pasta;
+    void pedidos(int empresa, int n) {
+        t.executa(u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1'"_s.arg(pasta.path()));
+        const QString hoje = DataHoraServidor(t.banco()).date().toString(Qt::ISODate);
+        for (int p = 1; p <= n; ++p)
+            t.executa(u"SELECT teste.pedido(%1, %2, DATE '%3'); SELECT teste.item(%1, 1, 5);"_s.arg(p)
+                          .arg(empresa)
+                          .arg(hoje));
+    }
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> abreComTodosMarcados(int empresa) {
+        auto tela = abre(empresa);
+        tela->B_Localizar->click();
+        tela->b_SelecionarTodos->click();
+        return tela;
+    }
+    int marcados(const char *tabela = "pedido_integracao") {
+        return t.valor(u"SELECT count(*) FROM kovra_ven."_s + QLatin1String(tabela)).toInt();
+    }
+};
+
+// The company changed without "Localizar": the lists of the company left are emptied, and "Gerar" then
+// has nothing to write or mark under the new company's folder and layout.
+TEST_F(TelaExportacao, TrocaDeEmpresaEsvaziaAsListas) {
+    pedidos(5, 3);
+    auto tela = abreComTodosMarcados(5);
+    ASSERT_EQ(tela->Q_Pedidos.linhasSelecionadas().size(), 3);
+    tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(1));
+    Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
+    EXPECT_EQ(tela->Q_Pedidos.rowCount(), 0);
+
+    CaixasDeMensagem caixas;
+    tela->B_Gerar->click();
+    EXPECT_EQ(marcados(), 0);
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Visilog: the user declines to replace a workbook of the same name: nothing is marked, neither the
+// orders nor the clients.
+TEST_F(TelaExportacao, PlanilhaNaoSubstituidaNaoMarcaNada) {
+    pedidos(2, 2);
+    auto tela = abreComTodosMarcados(2);
+    // the names the next seconds would take already exist
+    const QDateTime agora = DataHoraServidor(t.banco());
+    for (int s = 0; s < 8; ++s)
+        for (const QString &prefixo : {u"CLI"_s, u"PED"_s}) {
+            QFile f(QDir(pasta.path()).filePath(prefixo + carimboArquivo(agora.addSecs(s), {}) + u".xls"_s));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    CaixasDeMensagem caixas;
+    caixas.respondeNao = u"O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"_s;
+    tela->B_Gerar->click();
+    EXPECT_TRUE(caixas.textos.contains(caixas.respondeNao)) << caixas.textos.join(u"|"_s).toStdString();
+    EXPECT_FALSE(caixas.textos.contains(u"Arquivo gerado com sucesso!"_s));
+    EXPECT_EQ(marcados(), 0);
+    EXPECT_EQ(marcados("cliente_integracao"), 0);
+    EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+}
+
+// While "Gerar" runs (here: while its closing message is up), pressing it again, changing the company
+// or closing the screen does nothing but tell the user to wait.
+TEST_F(TelaExportacao, DuranteUmaExecucaoATelaNaoAceitaComandos) {
+    pedidos(5, 3);
+    auto tela = abreComTodosMarcados(5);
+    CaixasDeMensagem caixas;
+    bool tentou = false, fechou = false;
+    caixas.aoVer = [&](const QString &texto) {
+        if (texto != u"Arquivos gerados com sucesso!"_s)
+            return true;
+        if (!tentou) {
+            tentou = true;
+            EXPECT_TRUE(tela->emExecucao());
+            tela->B_Gerar->click();
+            tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(1));
+            Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
+            // closing shows a box of its own, answered by a later turn of the timer
+            QTimer::singleShot(0, tela.get(), [&] {
+                tela->close();
+                fechou = true;
+            });
+        }
+        return fechou;
+    };
+    tela->B_Gerar->click();
+    ASSERT_TRUE(tentou);
+    EXPECT_EQ(
+        caixas.textos.count(u"Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos "
+                            "selecionados?"_s),
+        1);
+    EXPECT_TRUE(caixas.textos.contains(u"Aguarde o fim do processamento em andamento para fechar a tela."_s));
+    EXPECT_TRUE(tela->isVisible());
+    EXPECT_FALSE(tela->emExecucao());
+    EXPECT_EQ(marcados(), 3);
+    EXPECT_EQ(QDir(pasta.path()).entryList({u"Pedido-*"_s}, QDir::Files).size(), 1);
+    // the company change was not taken either: the screen's parameters are still the Roadnet company's
+    EXPECT_EQ(tela->Q_Parametros.layout(), 5);
+}
+
+// Coming back from "Carga Inicial" brings "Pendentes" forward.
+TEST_F(TelaIntegracao, VoltarDaCargaInicialMostraPendentes) {
+    auto tela = abre(5);
+    tela->pgPedidos->setCurrentWidget(tela->tabPedidoEnviado);
+    tela->pgPrincipal->setCurrentWidget(tela->tbCargaInicial);
+    tela->pgPrincipal->setCurrentWidget(tela->tabPedidos);
+    EXPECT_EQ(tela->pgPedidos->currentWidget(), tela->tabPedidoPendente);
 }
 
 TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {

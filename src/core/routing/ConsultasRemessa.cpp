@@ -118,8 +118,15 @@ QString cargaInicialCliente() {
         .arg(enderecoEntrega());
 }
 
-QString remessaPedido() {
-    return uR"(SELECT PD.SEQUENCIAL_PEDIDO,
+QString remessaPedidoComItens() {
+    // Orders and items in one statement, so in one snapshot: read in two, an order changed by another
+    // user between the two reads would part the items from their orders. An order without items comes
+    // as one row without an item. Beside the item's own columns, what its order's sums need: the order's
+    // volume counts a shipped item's shipped quantity whatever its shipping mode (the item's boxes only
+    // when the mode is present and not "B"), and its value is summed before it is rounded.
+    const QString peso = u"COALESCE(%1, 0)"_s.arg(RegrasItemPedido::peso());
+    return uR"(WITH O AS (
+SELECT PD.SEQUENCIAL_PEDIDO,
        PD.NUMERO_PEDIDO,
        %1 AS CODIGO_CLIENTE,
        'O' AS TIPO_ENTREGA,
@@ -131,32 +138,34 @@ QString remessaPedido() {
   FROM KOVRA_VEN.PEDIDO PD
   LEFT JOIN KOVRA_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE
  WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
-   AND PD.SEQUENCIAL_PEDIDO IN %2
- ORDER BY %1, PD.NUMERO_PEDIDO, PD.SEQUENCIAL_PEDIDO)"_s.arg(clientePedido(),
-                                                             lista(ListaClausulaIn::Pedidos));
-}
-
-QString remessaItensPedido() {
-    // Beside the item's own columns, what its order's sums need: the order's volume counts a shipped
-    // item's shipped quantity whatever its shipping mode (the item's boxes only when the mode is present
-    // and not "B"), and its value is summed before it is rounded.
-    const QString peso = u"COALESCE(%1, 0)"_s.arg(RegrasItemPedido::peso());
-    return uR"(SELECT IT.SEQUENCIAL_PEDIDO,
-       IT.CODIGO_PRODUTO,
-       ROUND(COALESCE(%2, 0), 0) AS QUANTIDADE_CAIXA,
-       %3 AS PESO_BRUTO,
-       0 AS VOLUME,
-       CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN %3 ELSE 0 END AS PESO_CCO,
-       %4 AS VALOR,
-       %5 AS VOLUME_PEDIDO
-  FROM KOVRA_VEN.PEDIDO PD
-  JOIN KOVRA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = PD.SEQUENCIAL_PEDIDO
-  LEFT JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
- WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
-   AND PD.SEQUENCIAL_PEDIDO IN %6
- ORDER BY %1, PD.NUMERO_PEDIDO, PD.SEQUENCIAL_PEDIDO, IT.CODIGO_PRODUTO, IT.SEQUENCIAL_ITEM_PEDIDO)"_s.arg(
-        clientePedido(), RegrasItemPedido::volume(u"IT"_s, u"PR"_s, true), peso, RegrasItemPedido::valor(),
-        RegrasItemPedido::volume(), lista(ListaClausulaIn::Pedidos));
+   AND PD.SEQUENCIAL_PEDIDO IN %2)
+SELECT O.*,
+       (SELECT COUNT(*) FROM O) AS TOTAL_PEDIDOS,
+       I.SEQUENCIAL_ITEM_PEDIDO,
+       I.CODIGO_PRODUTO,
+       I.QUANTIDADE_CAIXA,
+       I.PESO_BRUTO,
+       I.VOLUME,
+       I.PESO_CCO,
+       I.VALOR,
+       I.VOLUME_PEDIDO
+  FROM O
+  LEFT JOIN (SELECT IT.SEQUENCIAL_PEDIDO,
+                    IT.SEQUENCIAL_ITEM_PEDIDO,
+                    IT.CODIGO_PRODUTO,
+                    ROUND(COALESCE(%3, 0), 0) AS QUANTIDADE_CAIXA,
+                    %4 AS PESO_BRUTO,
+                    0 AS VOLUME,
+                    CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN %4 ELSE 0 END AS PESO_CCO,
+                    %5 AS VALOR,
+                    %6 AS VOLUME_PEDIDO
+               FROM KOVRA_VEN.ITEM_PEDIDO IT
+               LEFT JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO) I
+    ON I.SEQUENCIAL_PEDIDO = O.SEQUENCIAL_PEDIDO
+ ORDER BY O.CODIGO_CLIENTE, O.NUMERO_PEDIDO, O.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO)"_s
+        .arg(clientePedido(), lista(ListaClausulaIn::Pedidos),
+             RegrasItemPedido::volume(u"IT"_s, u"PR"_s, true), peso, RegrasItemPedido::valor(),
+             RegrasItemPedido::volume());
 }
 
 QString remessaProduto() {
@@ -250,46 +259,76 @@ QString textoColuna(const Consulta &consulta, int indice) {
 }
 
 PedidosComItens::PedidosComItens(const BancoDados &banco, int codigoEmpresa, int somas)
-    : m_pedidos(std::make_unique<Consulta>(banco, ConsultasRemessa::remessaPedido())),
-      m_itens(std::make_unique<Consulta>(banco, ConsultasRemessa::remessaItensPedido())), m_somas(somas) {
-    // The orders are fetched whole; the items, the bulk, are read row by row as the orders go. While
-    // they are, no other statement may run on the session, and the driver runs one to describe the
-    // columns of a fetched result: the orders' columns are described before the items start.
-    m_pedidos->exata().completa().param(u"CODIGO_EMPRESA"_s, codigoEmpresa).executa();
-    m_colunasPedido = m_pedidos->query().record();
+    : m_consulta(std::make_unique<Consulta>(banco, ConsultasRemessa::remessaPedidoComItens())),
+      m_somas(somas) {
+    // Read row by row: the items are the bulk. The columns are described before the first row is read.
+    m_consulta->exata().param(u"CODIGO_EMPRESA"_s, codigoEmpresa).executa();
+    m_colunas = m_consulta->query().record();
+    m_pedido.resize(m_colunas.count());
+    for (const char *nome : {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_CLIENTE", "TIPO_ENTREGA", "ANO",
+                             "MES", "DIA", "CODIGO_REPRESENTANTE", "NOME_REPRESENTANTE"})
+        m_colunasPedido << m_colunas.indexOf(QLatin1String(nome));
     m_colunaPedido = colunaPedido(u"SEQUENCIAL_PEDIDO"_s);
-    m_itens->exata().param(u"CODIGO_EMPRESA"_s, codigoEmpresa).executa();
-    m_colunaPedidoItem = colunaItem(u"SEQUENCIAL_PEDIDO"_s);
+    m_colunaItem = colunaItem(u"SEQUENCIAL_ITEM_PEDIDO"_s);
     m_colunaValor = colunaItem(u"VALOR"_s);
     m_colunaVolume = colunaItem(u"VOLUME_PEDIDO"_s);
     m_colunaPeso = colunaItem(u"PESO_BRUTO"_s);
     m_colunaPesoCco = colunaItem(u"PESO_CCO"_s);
+    avanca();
+    if (m_temLinha)
+        m_total = m_consulta->valor(colunaItem(u"TOTAL_PEDIDOS"_s)).toInt();
 }
 
+PedidosComItens::~PedidosComItens() = default;
+
 int PedidosComItens::colunaPedido(const QString &nome) const {
-    const int i = m_colunasPedido.indexOf(nome);
-    if (i < 0)
+    const int i = m_colunas.indexOf(nome);
+    if (i < 0 || !m_colunasPedido.contains(i))
         throw Erro(u"Coluna %1 não encontrada."_s.arg(nome));
     return i;
 }
 
 int PedidosComItens::colunaItem(const QString &nome) const {
-    return indiceColuna(*m_itens, nome);
+    const int i = m_colunas.indexOf(nome);
+    if (i < 0)
+        throw Erro(u"Coluna %1 não encontrada."_s.arg(nome));
+    return i;
 }
 
-PedidosComItens::~PedidosComItens() = default;
+QString PedidosComItens::textoPedido(int coluna) const {
+    const QVariant v = m_pedido.value(coluna);
+    return v.isNull() ? QString() : v.toString();
+}
 
-int PedidosComItens::totalPedidos() const {
-    return m_pedidos->linhas();
+void PedidosComItens::avanca() {
+    m_temLinha = m_consulta->proxima();
+    m_linhaConsumida = false;
+}
+
+qlonglong PedidosComItens::pedidoDaLinha() const {
+    return m_consulta->valor(m_colunaPedido).toLongLong();
 }
 
 bool PedidosComItens::proximoPedido() {
-    while (proximoItem()) {
+    if (m_temPedido) {
+        // what is left of the current order's items
+        if (m_linhaConsumida)
+            avanca();
+        while (m_temLinha && pedidoDaLinha() == m_pedidoAtual)
+            avanca();
     }
-    m_temPedido = m_pedidos->proxima();
+    m_temPedido = m_temLinha;
     if (!m_temPedido)
         return false;
-    m_pedidoAtual = m_pedidos->valor(m_colunaPedido).toLongLong();
+    m_pedidoAtual = pedidoDaLinha();
+    // The rows come grouped by order; an order met twice would be written twice, its items split.
+    if (m_vistos.contains(m_pedidoAtual))
+        throw Erro(u"O pedido %1 veio fora de ordem na leitura dos pedidos e itens."_s.arg(m_pedidoAtual));
+    m_vistos.insert(m_pedidoAtual);
+    for (int c : std::as_const(m_colunasPedido))
+        m_pedido[c] = m_consulta->valor(c);
+    // an order without items comes as one row without an item
+    m_linhaConsumida = m_consulta->valor(m_colunaItem).isNull();
     m_valorTotal = m_totalQtde = m_totalPeso = m_pesoCco = SomaDecimal();
     return true;
 }
@@ -297,21 +336,19 @@ bool PedidosComItens::proximoPedido() {
 bool PedidosComItens::proximoItem() {
     if (!m_temPedido)
         return false;
-    if (!m_itemPendente && !m_itensAcabaram) {
-        m_itemPendente = m_itens->proxima();
-        m_itensAcabaram = !m_itemPendente;
-    }
+    if (m_linhaConsumida)
+        avanca();
     // an item of a later order waits for its order
-    if (!m_itemPendente || m_itens->valor(m_colunaPedidoItem).toLongLong() != m_pedidoAtual)
+    if (!m_temLinha || pedidoDaLinha() != m_pedidoAtual)
         return false;
-    m_itemPendente = false;
-    m_pesoItem = textoColuna(*m_itens, m_colunaPeso);
+    m_linhaConsumida = true;
+    m_pesoItem = textoColuna(*m_consulta, m_colunaPeso);
     if (m_somas & Valor)
-        m_valorTotal.soma(textoColuna(*m_itens, m_colunaValor));
+        m_valorTotal.soma(textoColuna(*m_consulta, m_colunaValor));
     if (m_somas & Volumes)
-        m_totalQtde.soma(textoColuna(*m_itens, m_colunaVolume));
+        m_totalQtde.soma(textoColuna(*m_consulta, m_colunaVolume));
     if (m_somas & Pesos) {
-        m_pesoCcoItem = textoColuna(*m_itens, m_colunaPesoCco);
+        m_pesoCcoItem = textoColuna(*m_consulta, m_colunaPesoCco);
         m_totalPeso.soma(m_pesoItem);
         m_pesoCco.soma(m_pesoCcoItem);
     }

@@ -3,8 +3,11 @@
 #include "ArquivoRemessa.h"
 
 #include <QDate>
+#include <QSet>
 #include <QSqlRecord>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <memory>
 
 class BancoDados;
@@ -29,14 +32,11 @@ QString remessaCliente();
 // Q_CargaIinicialCliente (:CODIGO_EMPRESA, :DATA_FATURAMENTO_INICIAL, :DATA_FATURAMENTO_FINAL): the
 // clients of the company's orders of the period that are not cancelled, once per delivery place.
 QString cargaInicialCliente();
-// qryRemessaPedido (:CODIGO_EMPRESA): the orders of list 1, by client and order number. Their sums over
-// their items are added up from the items (PedidosComItens).
-QString remessaPedido();
-// qryRemessaItensPedido (:CODIGO_EMPRESA): the items of every order of list 1, the orders in the order
-// of remessaPedido() and each order's items by product, so that one pass beside the order query reads
-// each order's items. Beside the item's columns, VALOR (not rounded) and VOLUME_PEDIDO (the volumes the
-// order lists count) for its order's sums.
-QString remessaItensPedido();
+// qryRemessaPedido and qryRemessaItensPedido (:CODIGO_EMPRESA) as one statement: the orders of list 1,
+// by client and order number, each followed by its items by product (one row per item, or one row
+// without item for an order that has none). Beside the item's columns, VALOR (not rounded) and
+// VOLUME_PEDIDO (the volumes the order lists count) for its order's sums, and TOTAL_PEDIDOS.
+QString remessaPedidoComItens();
 // qryRemessaProduto (:CODIGO_EMPRESA): the active products of the items of list 1, once per order.
 QString remessaProduto();
 // qryCargaInicialProduto: the active products of the families of list 3 and the groups of list 4.
@@ -77,9 +77,9 @@ int indiceColuna(Consulta &consulta, const QString &nome);
 // A column's value as text; a null is the empty text.
 QString textoColuna(const Consulta &consulta, int indice);
 
-// The orders of an export run beside their items: runs qryRemessaPedido and qryRemessaItensPedido once
-// each (one query for all items, not one per order: the planner files of ten thousand orders cannot
-// afford more) and hands out each order's items, adding up the order's sums as they go.
+// The orders of an export run with their items: one statement (one snapshot, so that an order changed
+// meanwhile by another user cannot part its items from it), read row by row, handing out each order and
+// then its items, adding up the order's sums as they go.
 class PedidosComItens {
 public:
     // The order's sums a file carries; only those are added up.
@@ -87,8 +87,9 @@ public:
     PedidosComItens(const BancoDados &banco, int codigoEmpresa, int somas);
     ~PedidosComItens();
 
-    int totalPedidos() const;
-    // The next order; its items not read are skipped.
+    int totalPedidos() const { return m_total; }
+    // The next order; its items not read are skipped. Raises Erro when an order comes back after
+    // another one.
     bool proximoPedido();
     // The next item of the current order.
     bool proximoItem();
@@ -104,22 +105,30 @@ public:
     QString totalPeso() const { return m_totalPeso.texto(); }
     QString pesoCco() const { return m_pesoCco.texto(); }
 
-    const Consulta &pedidos() const { return *m_pedidos; }
-    const Consulta &itens() const { return *m_itens; }
-    // Positions of the columns of the two queries (raise Erro for a column the query lacks).
+    // A column of the current order (kept while its items are read); empty for a null.
+    QString textoPedido(int coluna) const;
+    // The current item's row.
+    const Consulta &itens() const { return *m_consulta; }
+    // Positions of the order's and the item's columns (raise Erro for a column there is not).
     int colunaPedido(const QString &nome) const;
     int colunaItem(const QString &nome) const;
 
 private:
-    std::unique_ptr<Consulta> m_pedidos;
-    std::unique_ptr<Consulta> m_itens;
-    QSqlRecord m_colunasPedido;
+    void avanca();
+    qlonglong pedidoDaLinha() const;
+
+    std::unique_ptr<Consulta> m_consulta;
+    QSqlRecord m_colunas; // described once, before the rows are read
+    QList<int> m_colunasPedido;
+    QVector<QVariant> m_pedido; // the current order's columns
+    QSet<qlonglong> m_vistos;
     int m_somas;
-    int m_colunaPedido, m_colunaPedidoItem, m_colunaValor, m_colunaVolume, m_colunaPeso, m_colunaPesoCco;
+    int m_total = 0;
+    int m_colunaPedido, m_colunaItem, m_colunaValor, m_colunaVolume, m_colunaPeso, m_colunaPesoCco;
     SomaDecimal m_valorTotal, m_totalQtde, m_totalPeso, m_pesoCco;
     QString m_pesoItem, m_pesoCcoItem;
     qlonglong m_pedidoAtual = 0;
     bool m_temPedido = false;
-    bool m_itemPendente = false; // the item query stands on a row not handed out yet
-    bool m_itensAcabaram = false;
+    bool m_temLinha = false;       // the statement stands on a row
+    bool m_linhaConsumida = false; // that row's item was handed out (or it has none)
 };

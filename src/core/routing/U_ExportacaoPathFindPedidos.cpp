@@ -11,7 +11,6 @@ void geraRemessaPedidoPathFind(const BancoDados &banco, Interacao &interacao, co
                                int codigoEmpresa, QString &caminho) {
     auto corpo = [&](GeracaoRemessa &g) {
         PedidosComItens leitura(banco, codigoEmpresa, PedidosComItens::Valor);
-        const Consulta &p = leitura.pedidos();
         const Consulta &i = leitura.itens();
         const int cliente = leitura.colunaPedido(u"CODIGO_CLIENTE"_s),
                   tipoEntrega = leitura.colunaPedido(u"TIPO_ENTREGA"_s), ano = leitura.colunaPedido(u"ANO"_s),
@@ -25,8 +24,11 @@ void geraRemessaPedidoPathFind(const BancoDados &banco, Interacao &interacao, co
         ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_PEDIDO"_s);
         g.iniciaProgresso(leitura.totalPedidos());
 
-        auto campo = [](const Consulta &c, int coluna, TipoCampo tipo, int largura) {
-            return formataCampo(textoColuna(c, coluna), tipo, largura);
+        auto campo = [&](int coluna, TipoCampo tipo, int largura) {
+            return formataCampo(leitura.textoPedido(coluna), tipo, largura);
+        };
+        auto campoItem = [&](int coluna, TipoCampo tipo, int largura) {
+            return formataCampo(textoColuna(i, coluna), tipo, largura);
         };
         auto decimal = [](const QString &exato, int casas, int largura) {
             return formataCampo(textoDecimal(exato, casas), TipoCampo::N, largura);
@@ -41,17 +43,17 @@ void geraRemessaPedidoPathFind(const BancoDados &banco, Interacao &interacao, co
             // The items first: the order's part, which comes before them, carries their value.
             partesItens.resize(0);
             while (leitura.proximoItem())
-                partesItens += campo(i, produto, TipoCampo::A, 15) + decimal(leitura.pesoItem(), 3, 15) +
-                               campo(i, volume, TipoCampo::N, 15) + zeros16 +
+                partesItens += campoItem(produto, TipoCampo::A, 15) + decimal(leitura.pesoItem(), 3, 15) +
+                               campoItem(volume, TipoCampo::N, 15) + zeros16 +
                                decimal(textoColuna(i, caixa), 2, 7);
             // The line ends with the order's last item, and also when the order has none: two orders on
             // one line would be read as one.
             arquivo.escreveLinha(
-                brancos + campo(p, cliente, TipoCampo::A, 15) + campo(p, tipoEntrega, TipoCampo::A, 1) +
-                campo(p, ano, TipoCampo::N, 4) + campo(p, mes, TipoCampo::N, 2) +
-                campo(p, dia, TipoCampo::N, 2) + campo(p, pedido, TipoCampo::N, 15) + brancos3 +
-                campo(p, representante, TipoCampo::N, 8) + campo(p, nomeRepresentante, TipoCampo::A, 40) +
-                decimal(leitura.valorTotal(), 2, 9) + partesItens);
+                brancos + campo(cliente, TipoCampo::A, 15) + campo(tipoEntrega, TipoCampo::A, 1) +
+                campo(ano, TipoCampo::N, 4) + campo(mes, TipoCampo::N, 2) + campo(dia, TipoCampo::N, 2) +
+                campo(pedido, TipoCampo::N, 15) + brancos3 + campo(representante, TipoCampo::N, 8) +
+                campo(nomeRepresentante, TipoCampo::A, 40) + decimal(leitura.valorTotal(), 2, 9) +
+                partesItens);
             g.avancaProgresso();
         }
     };

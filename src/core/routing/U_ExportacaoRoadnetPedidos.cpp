@@ -16,7 +16,8 @@ namespace {
 // its "0"), with "," as decimal point whatever the workstation's.
 QString comVirgula(const QString &exato, int casas) {
     QString texto = textoDecimal(exato, casas);
-    const bool zero = std::none_of(exato.cbegin(), exato.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
+    const bool zero =
+        std::none_of(exato.cbegin(), exato.cend(), [](QChar c) { return c >= u'1' && c <= u'9'; });
     if (!zero && texto.startsWith(u"0."))
         texto.remove(0, 1);
     else if (!zero && texto.startsWith(u"-0."))
@@ -30,7 +31,6 @@ void geraRemessaPedidoRoadnet(const BancoDados &banco, Interacao &interacao,
                               QString &caminho, QString *caminhoItens) {
     auto corpo = [&](GeracaoRemessa &g) {
         PedidosComItens leitura(banco, codigoEmpresa, PedidosComItens::Volumes | PedidosComItens::Pesos);
-        const Consulta &p = leitura.pedidos();
         const Consulta &i = leitura.itens();
         const int pedido = leitura.colunaPedido(u"SEQUENCIAL_PEDIDO"_s),
                   cliente = leitura.colunaPedido(u"CODIGO_CLIENTE"_s),
@@ -50,7 +50,7 @@ void geraRemessaPedidoRoadnet(const BancoDados &banco, Interacao &interacao,
         };
         qlonglong numeroItem = 0; // the item lines are numbered through the file
         while (leitura.proximoPedido()) {
-            const QString sequencial = textoColuna(p, pedido);
+            const QString sequencial = leitura.textoPedido(pedido);
             // The items first: the order's line carries their sums. Each file keeps its own order.
             while (leitura.proximoItem())
                 itens.escreveLinha(
@@ -58,9 +58,9 @@ void geraRemessaPedidoRoadnet(const BancoDados &banco, Interacao &interacao,
                     u';' + pesoRegional(leitura.pesoCcoItem()) + u';' + comVirgula(textoColuna(i, caixa), 2) +
                     u';' + QString::number(++numeroItem));
             // a ";" inside the name would split it into two fields
-            pedidos.escreveLinha(sequencial + u';' + textoColuna(p, cliente) + u';' +
-                                 textoColuna(p, representante) + u';' +
-                                 textoColuna(p, nomeRepresentante).replace(u';', u',') + u';' +
+            pedidos.escreveLinha(sequencial + u';' + leitura.textoPedido(cliente) + u';' +
+                                 leitura.textoPedido(representante) + u';' +
+                                 leitura.textoPedido(nomeRepresentante).replace(u';', u',') + u';' +
                                  comVirgula(leitura.totalPeso(), 3) + u';' + pesoRegional(leitura.pesoCco()) +
                                  u';' + comVirgula(leitura.totalQtde(), 2));
             g.avancaProgresso();
