@@ -1,8 +1,8 @@
 #pragma once
 
-#include "BancoDados.h"
-#include "ConexaoAvulsa.h"
-#include "Configuracao.h"
+#include "common/Configuracao.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/ConexaoAvulsa.h"
 
 #include <cstdio>
 #include <cstdlib>

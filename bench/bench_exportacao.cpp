@@ -2,13 +2,13 @@
 // (at most 12 times the time for 10 times the orders).
 
 #include "BancoBench.h"
-#include "BancoDados.h"
-#include "ConexaoAvulsa.h"
-#include "Configuracao.h"
-#include "Consulta.h"
-#include "ExportacaoPedidos.h"
 #include "InteracaoMuda.h"
-#include "ListaPedidos.h"
+#include "common/Configuracao.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/ConexaoAvulsa.h"
+#include "common/bd/Consulta.h"
+#include "routing/ExportacaoPedidos.h"
+#include "routing/ListaPedidos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

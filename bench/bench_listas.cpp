@@ -3,12 +3,12 @@
 // shown rows. Prints the figures and the ratios of one run.
 
 #include "BancoBench.h"
-#include "BancoDados.h"
-#include "ConexaoAvulsa.h"
-#include "Configuracao.h"
-#include "Consulta.h"
-#include "GradeLista.h"
-#include "ListaPedidos.h"
+#include "common/Configuracao.h"
+#include "common/GradeLista.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/ConexaoAvulsa.h"
+#include "common/bd/Consulta.h"
+#include "routing/ListaPedidos.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -4,7 +4,7 @@
 //
 //   bench_planilha [--pasta DIR]          all measurements, one table
 //   bench_planilha --filho MODO LINHAS DIR   one measurement (MODO: gera, csv, xls, xlsx)
-#include "Planilha.h"
+#include "common/arquivos/Planilha.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -10,12 +10,12 @@
 //   build/bench/bench_remessa [orders]
 
 #include "BancoTeste.h"
-#include "Configuracao.h"
-#include "Consulta.h"
-#include "ConsultasRemessa.h"
 #include "InteracaoMuda.h"
-#include "RegrasItemPedido.h"
-#include "U_ExportacaoRoadnetPedidos.h"
+#include "common/Configuracao.h"
+#include "common/bd/Consulta.h"
+#include "routing/ConsultasRemessa.h"
+#include "routing/RegrasItemPedido.h"
+#include "routing/planejadores/roadnet/U_ExportacaoRoadnetPedidos.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

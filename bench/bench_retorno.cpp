@@ -3,14 +3,14 @@
 // in the same run. Prints the best of three rounds of each and their ratio.
 
 #include "BancoBench.h"
-#include "BancoDados.h"
-#include "ConexaoAvulsa.h"
-#include "Configuracao.h"
-#include "Consulta.h"
-#include "ImportacaoRotas.h"
 #include "InteracaoMuda.h"
-#include "LeitorRoadnet.h"
-#include "RotinasBanco.h"
+#include "common/Configuracao.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/ConexaoAvulsa.h"
+#include "common/bd/Consulta.h"
+#include "common/bd/RotinasBanco.h"
+#include "routing/ImportacaoRotas.h"
+#include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 // Any bytes given to the Roadnet reader either become routes that the import can trust or end in the
 // reader's own error (Erro): no crash, no other exception, no hang.
 
-#include "Erros.h"
-#include "LeitorRoadnet.h"
+#include "common/Erros.h"
+#include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include <QBuffer>
 #include <cmath>

@@ -4,7 +4,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QTimer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -12,6 +11,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimer>
 #include <QVariant>
 #include <cstdio>
 #include <dlfcn.h>
@@ -81,20 +81,25 @@ void capturaTela(const QString &arquivo) {
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("ERP de demonstração que carrega o plug-in de roteirização"));
+    parser.setApplicationDescription(
+        QStringLiteral("ERP de demonstração que carrega o plug-in de roteirização"));
     parser.addHelpOption();
-    QCommandLineOption opConexao(QStringLiteral("conninfo"), QStringLiteral("Conexão libpq."), QStringLiteral("conexao"));
-    QCommandLineOption opArquivo(QStringLiteral("conninfo-arquivo"), QStringLiteral("Arquivo com a conexão libpq."),
-                                 QStringLiteral("arquivo"));
-    QCommandLineOption opPlugin(QStringLiteral("plugin"), QStringLiteral("Caminho do plug-in."), QStringLiteral("so"));
+    QCommandLineOption opConexao(QStringLiteral("conninfo"), QStringLiteral("Conexão libpq."),
+                                 QStringLiteral("conexao"));
+    QCommandLineOption opArquivo(QStringLiteral("conninfo-arquivo"),
+                                 QStringLiteral("Arquivo com a conexão libpq."), QStringLiteral("arquivo"));
+    QCommandLineOption opPlugin(QStringLiteral("plugin"), QStringLiteral("Caminho do plug-in."),
+                                QStringLiteral("so"));
     QCommandLineOption opEmpresa(QStringLiteral("empresa"), QStringLiteral("Empresa padrão da sessão."),
                                  QStringLiteral("codigo"), QStringLiteral("5"));
-    QCommandLineOption opIdioma(QStringLiteral("idioma"), QStringLiteral("Idioma (1, 2 ou 3)."), QStringLiteral("n"),
-                                QStringLiteral("1"));
-    QCommandLineOption opNaoModal(QStringLiteral("nao-modal"), QStringLiteral("Abre a tela sem bloquear o ERP."));
-    QCommandLineOption opCaptura(QStringLiteral("captura"),
-                                 QStringLiteral("Abre a tela, localiza os pedidos, grava a imagem da tela e sai."),
-                                 QStringLiteral("arquivo.png"));
+    QCommandLineOption opIdioma(QStringLiteral("idioma"), QStringLiteral("Idioma (1, 2 ou 3)."),
+                                QStringLiteral("n"), QStringLiteral("1"));
+    QCommandLineOption opNaoModal(QStringLiteral("nao-modal"),
+                                  QStringLiteral("Abre a tela sem bloquear o ERP."));
+    QCommandLineOption opCaptura(
+        QStringLiteral("captura"),
+        QStringLiteral("Abre a tela, localiza os pedidos, grava a imagem da tela e sai."),
+        QStringLiteral("arquivo.png"));
     parser.addOptions({opConexao, opArquivo, opPlugin, opEmpresa, opIdioma, opNaoModal, opCaptura});
     parser.process(app);
 
@@ -104,9 +109,10 @@ int main(int argc, char **argv) {
         if (f.open(QIODevice::ReadOnly))
             conninfo = QString::fromUtf8(f.readAll()).trimmed();
     }
-    const QString caminhoPlugin = parser.isSet(opPlugin)
-                                      ? parser.value(opPlugin)
-                                      : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libroteirizacao.so"));
+    const QString caminhoPlugin =
+        parser.isSet(opPlugin)
+            ? parser.value(opPlugin)
+            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libroteirizacao.so"));
 
     int resultado = 0;
     {
@@ -121,7 +127,8 @@ int main(int argc, char **argv) {
         // What the ERP does for its own session, and the parameters it leaves for the plug-in.
         const bool preparado =
             executa(q, QStringLiteral("SELECT kovra.set_nls_parameters()")) &&
-            executa(q, QStringLiteral("SELECT kovra.pkg_kovra_set_empresa(?)"), QVariantList{parser.value(opEmpresa).toDouble()}) &&
+            executa(q, QStringLiteral("SELECT kovra.pkg_kovra_set_empresa(?)"),
+                    QVariantList{parser.value(opEmpresa).toDouble()}) &&
             executa(q, QStringLiteral("DELETE FROM kovra.kovra_session WHERE name LIKE '*BDE*%'"));
         const QList<QPair<QString, QString>> parametros{
             {QStringLiteral("SERVER NAME"), db.hostName()},
@@ -132,21 +139,26 @@ int main(int argc, char **argv) {
         };
         bool gravado = preparado;
         for (int i = 0; gravado && i < parametros.size(); ++i)
-            gravado = executa(q, QStringLiteral("INSERT INTO kovra.kovra_session (name, c_value, n_value) VALUES (?, ?, ?)"),
-                              QVariantList{QVariant(QStringLiteral("*BDE*") + parametros[i].first), parametros[i].second, i + 1});
+            gravado = executa(
+                q,
+                QStringLiteral("INSERT INTO kovra.kovra_session (name, c_value, n_value) VALUES (?, ?, ?)"),
+                QVariantList{QVariant(QStringLiteral("*BDE*") + parametros[i].first), parametros[i].second,
+                             i + 1});
         q = QSqlQuery();
         db = QSqlDatabase();
         if (!gravado)
             resultado = 1;
 
-        void *biblioteca = gravado ? dlopen(caminhoPlugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+        void *biblioteca =
+            gravado ? dlopen(caminhoPlugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
         if (gravado && !biblioteca) {
             std::fprintf(stderr, "Não foi possível carregar o plug-in: %s\n", dlerror());
             resultado = 1;
         }
         if (biblioteca) {
             auto dbSync = reinterpret_cast<FuncaoDBSync>(dlsym(biblioteca, "DBSync"));
-            auto abreTela = reinterpret_cast<FuncaoAbreTela>(dlsym(biblioteca, "Ex_F_IntegracaoPedidosRoteirizacao"));
+            auto abreTela =
+                reinterpret_cast<FuncaoAbreTela>(dlsym(biblioteca, "Ex_F_IntegracaoPedidosRoteirizacao"));
             auto libExit = reinterpret_cast<FuncaoLibExit>(dlsym(biblioteca, "LibExit"));
             if (dbSync && abreTela && libExit) {
                 QByteArray nome = kConexao.toUtf8();

@@ -1,21 +1,21 @@
 #include "ComandosCli.h"
 
-#include "BancoDados.h"
-#include "ConexaoAvulsa.h"
-#include "Configuracao.h"
-#include "Consulta.h"
-#include "Empresas.h"
-#include "Erros.h"
-#include "ExportacaoPedidos.h"
-#include "ImportacaoRotas.h"
 #include "InteracaoTerminal.h"
-#include "ListaInconsistencias.h"
-#include "ListaPedidos.h"
-#include "ListaRetornos.h"
-#include "ParametrosRoteirizacao.h"
-#include "Planilha.h"
-#include "RetornoRoteirizacao.h"
-#include "RotinasBanco.h"
+#include "common/Configuracao.h"
+#include "common/Erros.h"
+#include "common/arquivos/Planilha.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/ConexaoAvulsa.h"
+#include "common/bd/Consulta.h"
+#include "common/bd/RotinasBanco.h"
+#include "routing/Empresas.h"
+#include "routing/ExportacaoPedidos.h"
+#include "routing/ImportacaoRotas.h"
+#include "routing/ListaInconsistencias.h"
+#include "routing/ListaPedidos.h"
+#include "routing/ListaRetornos.h"
+#include "routing/ParametrosRoteirizacao.h"
+#include "routing/RetornoRoteirizacao.h"
 
 #include <QDir>
 #include <QUuid>
@@ -243,8 +243,8 @@ int comandoRetorno(const BancoDados &banco, const Opcoes &opcoes, QTextStream &s
         [&saida](const ImportacaoRotas &importacao) {
             std::vector<QStringList> linhas;
             for (const InconsistenciaImportacao &i : importacao.inconsistencias())
-                linhas.push_back({QString::number(i.pedido), i.placa,
-                                  ListaInconsistencias::mensagemExibida(i.descricao)});
+                linhas.push_back(
+                    {QString::number(i.pedido), i.placa, ListaInconsistencias::mensagemExibida(i.descricao)});
             imprimeTabela(saida,
                           {QStringLiteral("Pedido"), QStringLiteral("Placa"), QStringLiteral("Mensagem")},
                           linhas, 250);

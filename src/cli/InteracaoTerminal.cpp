@@ -1,11 +1,18 @@
 #include "InteracaoTerminal.h"
 
-InteracaoTerminal::InteracaoTerminal(QTextStream &saida, QTextStream &erros, QTextStream &entrada, bool respondeSim)
+InteracaoTerminal::InteracaoTerminal(QTextStream &saida, QTextStream &erros, QTextStream &entrada,
+                                     bool respondeSim)
     : m_saida(saida), m_erros(erros), m_entrada(entrada), m_respondeSim(respondeSim) {}
 
-void InteracaoTerminal::aviso(const QString &texto) { m_erros << "Aviso: " << texto << Qt::endl; }
-void InteracaoTerminal::erro(const QString &texto) { m_erros << "Erro: " << texto << Qt::endl; }
-void InteracaoTerminal::informacao(const QString &texto) { m_saida << texto << Qt::endl; }
+void InteracaoTerminal::aviso(const QString &texto) {
+    m_erros << "Aviso: " << texto << Qt::endl;
+}
+void InteracaoTerminal::erro(const QString &texto) {
+    m_erros << "Erro: " << texto << Qt::endl;
+}
+void InteracaoTerminal::informacao(const QString &texto) {
+    m_saida << texto << Qt::endl;
+}
 
 QString InteracaoTerminal::pedeTexto(const QString &pergunta) {
     m_saida << pergunta << ' ' << Qt::flush;
@@ -38,6 +45,10 @@ void InteracaoTerminal::progresso(int, int, const QString &rotulo) {
     }
 }
 
-void InteracaoTerminal::ocultaProgresso() { m_ultimoRotulo.clear(); }
+void InteracaoTerminal::ocultaProgresso() {
+    m_ultimoRotulo.clear();
+}
 
-void InteracaoTerminal::registro(const QString &texto, Cor) { m_saida << texto << Qt::endl; }
+void InteracaoTerminal::registro(const QString &texto, Cor) {
+    m_saida << texto << Qt::endl;
+}

@@ -1,10 +1,10 @@
 #include "Biblioteca.h"
 
-#include "Configuracao.h"
-#include "Interacao.h"
-#include "RotinasBanco.h"
-#include "TF_IntegracaoPedidosRoteirizacao.h"
 #include "U_Datamodule_Library.h"
+#include "common/Configuracao.h"
+#include "common/Interacao.h"
+#include "common/bd/RotinasBanco.h"
+#include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

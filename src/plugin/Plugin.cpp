@@ -1,8 +1,8 @@
 // The three entry points the host calls, and nothing else visible to it.
 
 #include "Biblioteca.h"
-#include "InteracaoDialogos.h"
-#include "Interacao.h"
+#include "common/Interacao.h"
+#include "common/InteracaoDialogos.h"
 
 #include <functional>
 
@@ -10,7 +10,9 @@
 
 namespace {
 // Library load: the shared objects exist before the host's first call.
-__attribute__((constructor)) void carregaBiblioteca() { inicializaBiblioteca(); }
+__attribute__((constructor)) void carregaBiblioteca() {
+    inicializaBiblioteca();
+}
 
 // No exception may cross into the host: an error that escapes a call is shown and the call returns.
 void protegido(const std::function<void(Interacao &)> &chamada) {

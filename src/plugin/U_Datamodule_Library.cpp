@@ -1,8 +1,8 @@
 #include "U_Datamodule_Library.h"
 
-#include "Configuracao.h"
-#include "ConexaoAvulsa.h"
-#include "RotinasBanco.h"
+#include "common/Configuracao.h"
+#include "common/bd/ConexaoAvulsa.h"
+#include "common/bd/RotinasBanco.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -37,8 +37,14 @@ void TDataModule_Library::DBSync(const QString &nomeConexaoHost) {
     siLangDispatcher_Main.ativa(SeletorIdioma::idiomaDoParametro(parametro(QStringLiteral("LANGUAGE"))));
 }
 
-void TDataModule_Library::SetEmpresa(double codigoEmpresa) { DefineEmpresaSessao(Database1, codigoEmpresa); }
+void TDataModule_Library::SetEmpresa(double codigoEmpresa) {
+    DefineEmpresaSessao(Database1, codigoEmpresa);
+}
 
-void TDataModule_Library::Database1AfterConnect() { aposConectar(Database1, parametros, Configuracao()); }
+void TDataModule_Library::Database1AfterConnect() {
+    aposConectar(Database1, parametros, Configuracao());
+}
 
-QString TDataModule_Library::parametro(const QString &nome) const { return valorParametro(parametros, nome); }
+QString TDataModule_Library::parametro(const QString &nome) const {
+    return valorParametro(parametros, nome);
+}

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BancoDados.h"
-#include "Idioma.h"
+#include "common/Idioma.h"
+#include "common/bd/BancoDados.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "BancoDados.h"
 #include "QtParaGtest.h"
+#include "common/bd/BancoDados.h"
 
 #include <QString>
 

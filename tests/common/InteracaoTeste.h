@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Interacao.h"
 #include "QtParaGtest.h"
+#include "common/Interacao.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 // planner routes them, "retorno" brings the routes back as load manifests, "desfazer" undoes the run.
 
 #include "BancoTeste.h"
-#include "LeitorRoadnet.h"
+#include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include <QFile>
 #include <QProcess>

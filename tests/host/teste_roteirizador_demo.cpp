@@ -4,7 +4,7 @@
 // the route import's own reader reads back into the planned routes.
 
 #include "BancoTeste.h"
-#include "LeitorRoadnet.h"
+#include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include <QBuffer>
 #include <QDateTime>

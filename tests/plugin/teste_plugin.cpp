@@ -1,8 +1,8 @@
 #include "BancoTeste.h"
 #include "Biblioteca.h"
 #include "InteracaoTeste.h"
-#include "TF_IntegracaoPedidosRoteirizacao.h"
 #include "U_Datamodule_Library.h"
+#include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 
 #include <QApplication>
 #include <QFile>
@@ -68,7 +68,8 @@ TEST(DataModule, TradutorDoKit) {
     }
     QFile f(pasta.filePath(u"traducaodevexpress.ini"_s));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[English]\nQPlatformTheme|&Yes=&Yes\n[Portugu\xc3\xaas]\nQPlatformTheme|&Yes=&Sim\n[Espa\xc3\xb1ol]\n"
+    f.write("[English]\nQPlatformTheme|&Yes=&Yes\n[Portugu\xc3\xaas]\nQPlatformTheme|&Yes=&Sim\n["
+            "Espa\xc3\xb1ol]\n"
             "QPlatformTheme|&Yes=&S\xc3\xad\n");
     f.close();
     {
@@ -95,7 +96,8 @@ TEST(Biblioteca, LibExitLimpaAReferenciaAntesDeDestruir) {
     inicializaBiblioteca(); // a second load does not replace the shared objects
     EXPECT_EQ(DataModule_Library, criado);
     bool referenciaLimpaAoDestruir = false;
-    QObject::connect(criado, &QObject::destroyed, [&] { referenciaLimpaAoDestruir = DataModule_Library == nullptr; });
+    QObject::connect(criado, &QObject::destroyed,
+                     [&] { referenciaLimpaAoDestruir = DataModule_Library == nullptr; });
     finalizaBiblioteca();
     EXPECT_TRUE(referenciaLimpaAoDestruir);
     EXPECT_EQ(DataModule_Library, nullptr);
@@ -107,7 +109,8 @@ struct FechaTelaModal {
     QTimer timer;
     FechaTelaModal() {
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget *modal = QApplication::activeModalWidget(); modal && modal == F_IntegracaoPedidosRoteirizacao) {
+            if (QWidget *modal = QApplication::activeModalWidget();
+                modal && modal == F_IntegracaoPedidosRoteirizacao) {
                 aberta = true;
                 modal->close();
             }
@@ -126,7 +129,8 @@ TEST(Biblioteca, AberturaModalConfereORelogio) {
         bool abre;
     };
     // The server clock is read after this test's one: allow the seconds a slow run may take.
-    const Caso casos[] = {{3 * 3600 - 60, true}, {-3 * 3600 + 60, true}, {3 * 3600 + 61, false}, {-3 * 3600 - 61, false}};
+    const Caso casos[] = {
+        {3 * 3600 - 60, true}, {-3 * 3600 + 60, true}, {3 * 3600 + 61, false}, {-3 * 3600 - 61, false}};
     for (const Caso &c : casos) {
         InteracaoTeste i;
         FechaTelaModal fecha;

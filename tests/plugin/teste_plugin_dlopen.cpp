@@ -37,7 +37,8 @@ TEST(PluginCarregado, UsaASessaoDoHostSemGuardarCopia) {
     void *biblioteca = dlopen(caminho.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(biblioteca, nullptr) << dlerror();
     auto dbSync = reinterpret_cast<void (*)(void *, void *, void *)>(dlsym(biblioteca, "DBSync"));
-    auto abreTela = reinterpret_cast<void (*)(void *, unsigned char)>(dlsym(biblioteca, "Ex_F_IntegracaoPedidosRoteirizacao"));
+    auto abreTela = reinterpret_cast<void (*)(void *, unsigned char)>(
+        dlsym(biblioteca, "Ex_F_IntegracaoPedidosRoteirizacao"));
     auto libExit = reinterpret_cast<void (*)()>(dlsym(biblioteca, "LibExit"));
     ASSERT_TRUE(dbSync && abreTela && libExit);
     EXPECT_EQ(dlsym(biblioteca, "_Z19inicializaBibliotecav"), nullptr); // nothing else is visible
@@ -46,9 +47,11 @@ TEST(PluginCarregado, UsaASessaoDoHostSemGuardarCopia) {
     dbSync(nullptr, nome.data(), nullptr);
     {
         QSqlQuery q(QSqlDatabase::database(conexaoHost, false));
-        ASSERT_TRUE(q.exec(u"SELECT count(*) FROM kovra.kovra_session WHERE name LIKE '*BDE*%'"_s) && q.next());
+        ASSERT_TRUE(q.exec(u"SELECT count(*) FROM kovra.kovra_session WHERE name LIKE '*BDE*%'"_s) &&
+                    q.next());
         EXPECT_EQ(q.value(0).toInt(), 0); // read and deleted in the host's transaction
-        EXPECT_EQ(t->valor(u"SELECT count(*) FROM kovra.kovra_session"_s).toInt(), 0); // nothing committed elsewhere
+        EXPECT_EQ(t->valor(u"SELECT count(*) FROM kovra.kovra_session"_s).toInt(),
+                  0); // nothing committed elsewhere
         ASSERT_TRUE(q.exec(u"COMMIT"_s));
     }
 

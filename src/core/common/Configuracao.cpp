@@ -1,4 +1,4 @@
-#include "Configuracao.h"
+#include "common/Configuracao.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "Idioma.h"
+#include "common/Idioma.h"
 
 #include <QFile>
 #include <QTextStream>

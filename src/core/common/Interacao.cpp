@@ -1,6 +1,6 @@
-#include "Interacao.h"
+#include "common/Interacao.h"
 
-#include "Erros.h"
+#include "common/Erros.h"
 
 bool executaComando(Interacao &interacao, const std::function<void()> &comando) {
     try {

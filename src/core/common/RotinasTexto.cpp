@@ -1,4 +1,4 @@
-#include "RotinasTexto.h"
+#include "common/RotinasTexto.h"
 
 #include <array>
 

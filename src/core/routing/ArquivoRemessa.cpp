@@ -1,9 +1,9 @@
-#include "ArquivoRemessa.h"
+#include "routing/ArquivoRemessa.h"
 
-#include "ArquivoTextoAnsi.h"
-#include "Erros.h"
-#include "Interacao.h"
-#include "RotinasBanco.h"
+#include "common/Erros.h"
+#include "common/Interacao.h"
+#include "common/arquivos/ArquivoTextoAnsi.h"
+#include "common/bd/RotinasBanco.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
-#include "ConsultasRemessa.h"
+#include "routing/ConsultasRemessa.h"
 
-#include "BancoDados.h"
-#include "Consulta.h"
-#include "Erros.h"
-#include "RegrasItemPedido.h"
-#include "RegrasPedido.h"
+#include "common/Erros.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/Consulta.h"
+#include "routing/RegrasItemPedido.h"
+#include "routing/RegrasPedido.h"
 
 #include <QSqlRecord>
 

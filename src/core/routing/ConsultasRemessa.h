@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ArquivoRemessa.h"
+#include "routing/ArquivoRemessa.h"
 
 #include <QDate>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "Empresas.h"
+#include "routing/Empresas.h"
 
-#include "Consulta.h"
+#include "common/bd/Consulta.h"
 
 QString legendaLayout(int layout) {
     switch (layout) {

@@ -1,19 +1,19 @@
-#include "ExportacaoPedidos.h"
+#include "routing/ExportacaoPedidos.h"
 
-#include "ArquivoRemessa.h"
-#include "ArquivoTextoAnsi.h"
-#include "BancoDados.h"
-#include "Consulta.h"
-#include "ConsultasRemessa.h"
-#include "Erros.h"
-#include "Interacao.h"
-#include "ListaPedidos.h"
-#include "RotinasBanco.h"
-#include "U_ExportacaoPathFindClientes.h"
-#include "U_ExportacaoPathFindPedidos.h"
-#include "U_ExportacaoPathFindProdutos.h"
-#include "U_ExportacaoRoadnetClientes.h"
-#include "U_ExportacaoRoadnetPedidos.h"
+#include "common/Erros.h"
+#include "common/Interacao.h"
+#include "common/arquivos/ArquivoTextoAnsi.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/Consulta.h"
+#include "common/bd/RotinasBanco.h"
+#include "routing/ArquivoRemessa.h"
+#include "routing/ConsultasRemessa.h"
+#include "routing/ListaPedidos.h"
+#include "routing/planejadores/pathfind/U_ExportacaoPathFindClientes.h"
+#include "routing/planejadores/pathfind/U_ExportacaoPathFindPedidos.h"
+#include "routing/planejadores/pathfind/U_ExportacaoPathFindProdutos.h"
+#include "routing/planejadores/roadnet/U_ExportacaoRoadnetClientes.h"
+#include "routing/planejadores/roadnet/U_ExportacaoRoadnetPedidos.h"
 
 #include <QDir>
 #include <QFile>
@@ -454,7 +454,8 @@ QString ExportacaoPedidos::pastaConfigurada() {
     return pasta;
 }
 
-QString ExportacaoPedidos::nomeArquivo(const QString &pasta, const QString &prefixo, const QString &extensao) {
+QString ExportacaoPedidos::nomeArquivo(const QString &pasta, const QString &prefixo,
+                                       const QString &extensao) {
     // The name carries the server's second: a file of that name is another export of the same second,
     // whose orders are already marked. The clock is read again once the second has passed, so that the
     // new file never replaces it.
@@ -482,8 +483,8 @@ QString ExportacaoPedidos::geraArquivoTexto(const QStringList &linhas, bool pedi
     const QString pasta = pastaConfigurada();
     criaPastaExportacao(pasta);
     m_interacao.progresso(0, int(linhas.size()), QStringLiteral("..."));
-    const QString nome = nomeArquivo(pasta, pedidos ? QStringLiteral("PED") : QStringLiteral("CLI"),
-                                     QStringLiteral(".txt"));
+    const QString nome =
+        nomeArquivo(pasta, pedidos ? QStringLiteral("PED") : QStringLiteral("CLI"), QStringLiteral(".txt"));
     const QString rotulo = QStringLiteral("Gerando Arquivo ") + nome + QStringLiteral("...");
     m_interacao.progresso(0, int(linhas.size()), rotulo);
     const QString caminho = QDir(pasta).filePath(nome);
@@ -506,8 +507,8 @@ std::optional<QString> ExportacaoPedidos::geraPlanilha(const QList<QList<CelulaP
     const QString pasta = pastaConfigurada();
     criaPastaExportacao(pasta);
     m_interacao.progresso(0, int(linhas.size()), QStringLiteral("..."));
-    const QString nome = nomeArquivo(pasta, pedidos ? QStringLiteral("PED") : QStringLiteral("CLI"),
-                                     QStringLiteral(".xls"));
+    const QString nome =
+        nomeArquivo(pasta, pedidos ? QStringLiteral("PED") : QStringLiteral("CLI"), QStringLiteral(".xls"));
     const QString rotulo = QStringLiteral("Gerando Arquivo ") + nome + QStringLiteral("...");
     m_interacao.progresso(0, int(linhas.size()), rotulo);
     const QString caminho = QDir(pasta).filePath(nome);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Configuracao.h"
-#include "ParametrosRoteirizacao.h"
-#include "Planilha.h"
+#include "common/Configuracao.h"
+#include "common/arquivos/Planilha.h"
+#include "routing/ParametrosRoteirizacao.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

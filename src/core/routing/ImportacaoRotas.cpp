@@ -1,9 +1,9 @@
-#include "ImportacaoRotas.h"
+#include "routing/ImportacaoRotas.h"
 
-#include "BancoDados.h"
-#include "Consulta.h"
-#include "Erros.h"
-#include "RotinasBanco.h"
+#include "common/Erros.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/Consulta.h"
+#include "common/bd/RotinasBanco.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -108,8 +108,9 @@ void ImportacaoRotas::travaPedidos(const QString &lista, int empresa) {
             .param(QStringLiteral("VALOR"), valor)
             .primeiroValor();
     };
-    const QString anterior =
-        Consulta(m_banco, QStringLiteral("SELECT current_setting('lock_timeout')")).primeiroValor().toString();
+    const QString anterior = Consulta(m_banco, QStringLiteral("SELECT current_setting('lock_timeout')"))
+                                 .primeiroValor()
+                                 .toString();
     defineEspera(QString::number(m_esperaBloqueioMs) + QStringLiteral("ms"));
     const QString pedidos = QStringLiteral("FROM KOVRA_VEN.PEDIDO P\n"
                                            "WHERE P.SEQUENCIAL_PEDIDO = ANY (CAST(:PEDIDOS AS integer[]))\n"
@@ -121,12 +122,12 @@ void ImportacaoRotas::travaPedidos(const QString &lista, int empresa) {
         trava.executaProtegida();
     } catch (const ErroBanco &) {
         // Which order is held: the first one that cannot be locked without waiting.
-        Consulta bloqueado(m_banco, QStringLiteral("WITH LIVRES AS (SELECT P.SEQUENCIAL_PEDIDO ") + pedidos +
-                                        QStringLiteral("FOR UPDATE SKIP LOCKED)\nSELECT P.SEQUENCIAL_PEDIDO ") +
-                                        pedidos +
-                                        QStringLiteral("AND P.SEQUENCIAL_PEDIDO NOT IN (SELECT "
-                                                       "SEQUENCIAL_PEDIDO FROM LIVRES)\n"
-                                                       "ORDER BY P.SEQUENCIAL_PEDIDO"));
+        Consulta bloqueado(
+            m_banco, QStringLiteral("WITH LIVRES AS (SELECT P.SEQUENCIAL_PEDIDO ") + pedidos +
+                         QStringLiteral("FOR UPDATE SKIP LOCKED)\nSELECT P.SEQUENCIAL_PEDIDO ") + pedidos +
+                         QStringLiteral("AND P.SEQUENCIAL_PEDIDO NOT IN (SELECT "
+                                        "SEQUENCIAL_PEDIDO FROM LIVRES)\n"
+                                        "ORDER BY P.SEQUENCIAL_PEDIDO"));
         bloqueado.param(QStringLiteral("PEDIDOS"), lista).param(QStringLiteral("CODIGO_EMPRESA"), empresa);
         const QVariant pedido = bloqueado.primeiroValor();
         if (!pedido.isValid())

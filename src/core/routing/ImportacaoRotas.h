@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Interacao.h"
+#include "common/Interacao.h"
 
 #include <QByteArray>
 #include <QDateTime>

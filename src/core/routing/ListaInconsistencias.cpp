@@ -1,4 +1,4 @@
-#include "ListaInconsistencias.h"
+#include "routing/ListaInconsistencias.h"
 
 #include <QLocale>
 

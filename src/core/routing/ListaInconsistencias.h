@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ImportacaoRotas.h"
+#include "routing/ImportacaoRotas.h"
 
 #include <QAbstractTableModel>
 

@@ -1,9 +1,9 @@
-#include "ListaPedidos.h"
+#include "routing/ListaPedidos.h"
 
-#include "BancoDados.h"
-#include "Consulta.h"
-#include "RegrasItemPedido.h"
-#include "RegrasPedido.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/Consulta.h"
+#include "routing/RegrasItemPedido.h"
+#include "routing/RegrasPedido.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListaSelecionavel.h"
+#include "routing/ListaSelecionavel.h"
 
 #include <QDate>
 #include <optional>

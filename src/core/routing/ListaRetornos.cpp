@@ -1,6 +1,6 @@
-#include "ListaRetornos.h"
+#include "routing/ListaRetornos.h"
 
-#include "Consulta.h"
+#include "common/bd/Consulta.h"
 
 ListaRetornos::ListaRetornos(QObject *parent) : ListaSelecionavel(parent) {
     defineFormato(QStringLiteral("DATA_IMPORTACAO"), Formato::DataHora);

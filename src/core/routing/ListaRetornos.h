@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ListaPedidos.h"
+#include "routing/ListaPedidos.h"
 
 #include <QDate>
 

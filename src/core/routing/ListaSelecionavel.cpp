@@ -1,6 +1,6 @@
-#include "ListaSelecionavel.h"
+#include "routing/ListaSelecionavel.h"
 
-#include "Consulta.h"
+#include "common/bd/Consulta.h"
 
 #include <QDateTime>
 #include <QSqlRecord>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Configuracao.h"
+#include "common/Configuracao.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -1,7 +1,7 @@
-#include "ParametrosRoteirizacao.h"
+#include "routing/ParametrosRoteirizacao.h"
 
-#include "Consulta.h"
-#include "Empresas.h"
+#include "common/bd/Consulta.h"
+#include "routing/Empresas.h"
 
 void ParametrosRoteirizacao::abre(const BancoDados &banco, int codigoEmpresa) {
     Consulta c(

@@ -1,4 +1,4 @@
-#include "RegrasItemPedido.h"
+#include "routing/RegrasItemPedido.h"
 
 namespace RegrasItemPedido {
 

@@ -1,4 +1,4 @@
-#include "RegrasPedido.h"
+#include "routing/RegrasPedido.h"
 
 namespace RegrasPedido {
 

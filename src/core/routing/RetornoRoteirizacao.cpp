@@ -1,11 +1,11 @@
-#include "RetornoRoteirizacao.h"
+#include "routing/RetornoRoteirizacao.h"
 
-#include "Consulta.h"
-#include "Empresas.h"
-#include "Erros.h"
-#include "ImportacaoRotas.h"
-#include "Interacao.h"
-#include "LeitorRoadnet.h"
+#include "common/Erros.h"
+#include "common/Interacao.h"
+#include "common/bd/Consulta.h"
+#include "routing/Empresas.h"
+#include "routing/ImportacaoRotas.h"
+#include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include <QDir>
 #include <QTemporaryFile>

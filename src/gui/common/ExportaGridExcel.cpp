@@ -1,7 +1,7 @@
-#include "ExportaGridExcel.h"
+#include "common/ExportaGridExcel.h"
 
-#include "Interacao.h"
-#include "Planilha.h"
+#include "common/Interacao.h"
+#include "common/arquivos/Planilha.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>

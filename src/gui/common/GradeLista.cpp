@@ -1,4 +1,4 @@
-#include "GradeLista.h"
+#include "common/GradeLista.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

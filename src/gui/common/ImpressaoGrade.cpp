@@ -1,4 +1,4 @@
-#include "ImpressaoGrade.h"
+#include "common/ImpressaoGrade.h"
 
 #include <QDateTime>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "InteracaoDialogos.h"
+#include "common/InteracaoDialogos.h"
 
 #include <QApplication>
 #include <QFileDialog>

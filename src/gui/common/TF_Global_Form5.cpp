@@ -1,4 +1,4 @@
-#include "TF_Global_Form5.h"
+#include "common/TF_Global_Form5.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "TF_Single_Form5.h"
+#include "common/TF_Single_Form5.h"
 
 #include <QAction>
 #include <QApplication>

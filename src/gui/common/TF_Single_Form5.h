@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TF_Global_Form5.h"
+#include "common/TF_Global_Form5.h"
 
 class QAction;
 class QMenu;

@@ -1,6 +1,6 @@
-#include "TFilter.h"
+#include "common/TFilter.h"
 
-#include "TF_Global_Form5.h"
+#include "common/TF_Global_Form5.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -1,15 +1,15 @@
-#include "TF_IntegracaoPedidosRoteirizacao.h"
+#include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 
-#include "BancoDados.h"
-#include "Configuracao.h"
-#include "Erros.h"
-#include "ExportaGridExcel.h"
-#include "ExportacaoPedidos.h"
-#include "GradeLista.h"
-#include "ImpressaoGrade.h"
-#include "RetornoRoteirizacao.h"
-#include "RotinasBanco.h"
-#include "TF_ImportacaoRoadnetRotas.h"
+#include "common/Configuracao.h"
+#include "common/Erros.h"
+#include "common/ExportaGridExcel.h"
+#include "common/GradeLista.h"
+#include "common/ImpressaoGrade.h"
+#include "common/bd/BancoDados.h"
+#include "common/bd/RotinasBanco.h"
+#include "routing/ExportacaoPedidos.h"
+#include "routing/RetornoRoteirizacao.h"
+#include "routing/planejadores/roadnet/TF_ImportacaoRoadnetRotas.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Empresas.h"
-#include "InteracaoDialogos.h"
-#include "ListaPedidos.h"
-#include "ListaRetornos.h"
-#include "ParametrosRoteirizacao.h"
-#include "TF_Single_Form5.h"
+#include "common/InteracaoDialogos.h"
+#include "common/TF_Single_Form5.h"
+#include "routing/Empresas.h"
+#include "routing/ListaPedidos.h"
+#include "routing/ListaRetornos.h"
+#include "routing/ParametrosRoteirizacao.h"
 
 class BancoDados;
 class GradeLista;

@@ -1,0 +1,150 @@
+#include "common/bd/Consulta.h"
+
+#include "common/Erros.h"
+#include "common/bd/BancoDados.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+
+namespace {
+QVariant valorParaBanco(const QVariant &valor) {
+    switch (valor.typeId()) {
+    case QMetaType::QDateTime:
+        if (valor.isNull())
+            return QVariant(QMetaType::fromType<QString>());
+        return valor.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    case QMetaType::QDate:
+        if (valor.isNull())
+            return QVariant(QMetaType::fromType<QString>());
+        return valor.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    default:
+        return valor;
+    }
+}
+} // namespace
+
+Consulta::Consulta(const BancoDados &banco, QString sql)
+    : m_banco(banco), m_query(banco.db()), m_sql(std::move(sql)) {
+    m_query.setForwardOnly(true);
+}
+
+Consulta &Consulta::param(const QString &nome, const QVariant &valor) {
+    const QString chave = nome.startsWith(QLatin1Char(':')) ? nome : QLatin1Char(':') + nome;
+    for (auto &p : m_params) {
+        if (p.first == chave) {
+            p.second = valorParaBanco(valor);
+            return *this;
+        }
+    }
+    m_params.emplace_back(chave, valorParaBanco(valor));
+    return *this;
+}
+
+Consulta &Consulta::exata() {
+    m_query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    return *this;
+}
+
+Consulta &Consulta::completa() {
+    m_query.setForwardOnly(false);
+    return *this;
+}
+
+Consulta &Consulta::executa() {
+    bool ok;
+    if (m_params.empty() && !m_preparada) {
+        ok = m_query.exec(m_sql);
+    } else {
+        if (!m_preparada) {
+            if (!m_query.prepare(m_sql))
+                throw ErroBanco(textoErroBanco(m_query.lastError()));
+            m_preparada = true;
+        }
+        for (const auto &p : m_params)
+            m_query.bindValue(p.first, p.second);
+        ok = m_query.exec();
+    }
+    if (!ok)
+        throw ErroBanco(textoErroBanco(m_query.lastError()));
+    // A statement without rows is over: let the session settle, so libpq no longer sees it in progress.
+    if (!m_query.isSelect())
+        m_query.finish();
+    return *this;
+}
+
+Consulta &Consulta::executaProtegida() {
+    if (!m_banco.transacaoAberta())
+        return executa();
+    executaSql(m_banco, QStringLiteral("SAVEPOINT roteirizacao_protegida"));
+    try {
+        executa();
+    } catch (...) {
+        executaSql(m_banco, QStringLiteral("ROLLBACK TO SAVEPOINT roteirizacao_protegida"));
+        executaSql(m_banco, QStringLiteral("RELEASE SAVEPOINT roteirizacao_protegida"));
+        throw;
+    }
+    executaSql(m_banco, QStringLiteral("RELEASE SAVEPOINT roteirizacao_protegida"));
+    return *this;
+}
+
+bool Consulta::proxima() {
+    if (m_query.next())
+        return true;
+    // A result read row by row can break off (another statement ran on the session, the connection
+    // dropped): that is an error, not the end of the rows.
+    if (m_query.lastError().isValid())
+        throw ErroBanco(textoErroBanco(m_query.lastError()));
+    return false;
+}
+
+int Consulta::indice(const QString &coluna) const {
+    const int i = m_query.record().indexOf(coluna);
+    if (i < 0)
+        throw Erro(QStringLiteral("Coluna %1 não encontrada.").arg(coluna));
+    return i;
+}
+
+QVariant Consulta::valor(const QString &coluna) const {
+    return m_query.value(indice(coluna));
+}
+QVariant Consulta::valor(int i) const {
+    return m_query.value(i);
+}
+
+QString Consulta::texto(const QString &coluna) const {
+    const QVariant v = valor(coluna);
+    return v.isNull() ? QString() : v.toString();
+}
+
+double Consulta::numero(const QString &coluna) const {
+    return valor(coluna).toDouble();
+}
+int Consulta::inteiro(const QString &coluna) const {
+    return valor(coluna).toInt();
+}
+QDateTime Consulta::dataHora(const QString &coluna) const {
+    return valor(coluna).toDateTime();
+}
+bool Consulta::nulo(const QString &coluna) const {
+    return valor(coluna).isNull();
+}
+int Consulta::afetadas() const {
+    return m_query.numRowsAffected();
+}
+
+QVariant Consulta::primeiroValor() {
+    executa();
+    if (!proxima())
+        return QVariant();
+    const QVariant valor = m_query.value(0);
+    m_query.finish();
+    return valor;
+}
+
+void executaSql(const BancoDados &banco, const QString &sql,
+                const std::vector<std::pair<QString, QVariant>> &params) {
+    Consulta c(banco, sql);
+    for (const auto &p : params)
+        c.param(p.first, p.second);
+    c.executa();
+}

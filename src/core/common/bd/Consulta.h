@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
+
+class BancoDados;
+
+// One statement on the session: named parameters (":name"), the database's message on failure, typed
+// reads. Dates and times of the ERP are wall-clock values: a QDateTime or QDate given to param() is
+// bound as its wall-clock text, never shifted by the session's time zone. Outside values are always
+// bound; only names fixed in the code are spliced into the text.
+class Consulta {
+public:
+    Consulta(const BancoDados &banco, QString sql);
+
+    Consulta &param(const QString &nome, const QVariant &valor);
+    // numeric columns read back as exact text instead of double (for files written digit by digit).
+    Consulta &exata();
+    // Fetches the whole result when it runs, instead of row by row: linhas() is then known, and other
+    // statements may run on the session while the rows are read (a row-by-row result is lost when
+    // another statement runs before it was read to its end).
+    Consulta &completa();
+
+    // Runs the statement; raises ErroBanco with the database's message on failure.
+    Consulta &executa();
+    // Runs inside a savepoint when a transaction is open, so that a failure can be caught without
+    // poisoning the transaction (PostgreSQL refuses every statement after a failure until rollback).
+    Consulta &executaProtegida();
+
+    // The next row; false after the last. Raises ErroBanco when the rows break off before the end.
+    bool proxima();
+    QVariant valor(const QString &coluna) const;
+    QVariant valor(int indice) const;
+    QString texto(const QString &coluna) const;
+    double numero(const QString &coluna) const;
+    int inteiro(const QString &coluna) const;
+    QDateTime dataHora(const QString &coluna) const;
+    bool nulo(const QString &coluna) const;
+    int afetadas() const;
+    // Rows of the result of a query run with completa(); -1 otherwise.
+    int linhas() const { return m_query.size(); }
+    QSqlQuery &query() { return m_query; }
+
+    // First column of the first row, or an invalid QVariant when there is no row.
+    QVariant primeiroValor();
+
+private:
+    int indice(const QString &coluna) const;
+
+    const BancoDados &m_banco;
+    QSqlQuery m_query;
+    QString m_sql;
+    std::vector<std::pair<QString, QVariant>> m_params;
+    bool m_preparada = false;
+};
+
+// Shortcut for a statement with no result rows.
+void executaSql(const BancoDados &banco, const QString &sql,
+                const std::vector<std::pair<QString, QVariant>> &params = {});

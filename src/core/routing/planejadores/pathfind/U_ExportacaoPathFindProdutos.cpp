@@ -1,0 +1,41 @@
+#include "routing/planejadores/pathfind/U_ExportacaoPathFindProdutos.h"
+
+#include "common/arquivos/ArquivoTextoAnsi.h"
+#include "common/bd/Consulta.h"
+#include "routing/ArquivoRemessa.h"
+
+using namespace Qt::StringLiterals;
+
+void geraRemessaProdutoPathFind(const BancoDados &banco, Interacao &interacao, const QString &pasta,
+                                int codigoEmpresa, TipoRemessaProduto tipo, QString &caminho) {
+    auto corpo = [&](GeracaoRemessa &g) {
+        Consulta c(banco, sqlConsultaProdutos(tipo));
+        executaConsultaProdutos(c, tipo, codigoEmpresa);
+        const int codigo = indiceColuna(c, u"CODIGO_PRODUTO"_s),
+                  linha = indiceColuna(c, u"SEQUENCIAL_LINHA"_s), descricao = indiceColuna(c, u"DESCRICAO"_s),
+                  caixa = indiceColuna(c, u"QUANTIDADE_CAIXA"_s),
+                  pesoBruto = indiceColuna(c, u"PESO_BRUTO"_s),
+                  pesoLiquido = indiceColuna(c, u"PESO_LIQUIDO"_s), situacao = indiceColuna(c, u"SITUACAO"_s);
+        ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_PRODUTO"_s);
+        g.iniciaProgresso(c.linhas());
+
+        auto a = [&](int coluna, int largura) {
+            return formataCampo(textoColuna(c, coluna), TipoCampo::A, largura);
+        };
+        auto decimal = [&](int coluna, int largura) {
+            return formataCampo(textoDecimal(textoColuna(c, coluna), 2), TipoCampo::N, largura);
+        };
+        const QString brancos2 = formataCampo(QString(), TipoCampo::A, 2);
+        const QString zeros15 = formataCampo(QString(), TipoCampo::N, 15);
+        while (c.proxima()) {
+            arquivo.escreveLinha(a(codigo, 15) + a(linha, 10) + a(descricao, 60) + brancos2 +
+                                 decimal(caixa, 5) + decimal(pesoBruto, 15) + decimal(pesoLiquido, 15) +
+                                 zeros15 + zeros15 + a(situacao, 1));
+            g.avancaProgresso();
+        }
+    };
+    ConclusaoRemessa conclusao{true, QString()};
+    if (tipo == TipoRemessaProduto::CargaInicial)
+        conclusao.mensagem = u"Arquivo gerado com sucesso!"_s;
+    geraArquivoRemessa(banco, interacao, FalhaRemessa::produtos(), conclusao, caminho, corpo);
+}

@@ -1,0 +1,40 @@
+#include "routing/planejadores/pathfind/U_ExportacaoPathFindVeiculos.h"
+
+#include "common/arquivos/ArquivoTextoAnsi.h"
+#include "common/bd/Consulta.h"
+#include "routing/ArquivoRemessa.h"
+#include "routing/ConsultasRemessa.h"
+
+using namespace Qt::StringLiterals;
+
+void geraRemessaVeiculoPathFind(const BancoDados &banco, Interacao &interacao, const QString &pasta,
+                                QString &caminho) {
+    auto corpo = [&](GeracaoRemessa &g) {
+        Consulta c(banco, ConsultasRemessa::remessaVeiculo());
+        c.exata().completa().executa();
+        const int placa = indiceColuna(c, u"NUMERO_PLACA"_s), codigo = indiceColuna(c, u"CODIGO"_s),
+                  situacao = indiceColuna(c, u"SITUACAO"_s), carga = indiceColuna(c, u"CAPACIDADE_CARGA"_s),
+                  m3 = indiceColuna(c, u"CAPACIDADE_M3"_s);
+        ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_VEICULO"_s);
+        g.iniciaProgresso(c.linhas());
+
+        auto campo = [&](int coluna, TipoCampo tipo, int largura) {
+            return formataCampo(textoColuna(c, coluna), tipo, largura);
+        };
+        // The planner reads the capacities as hundredths, whatever the workstation's decimal point.
+        auto capacidade = [&](int coluna, int largura) {
+            return formataCampo(textoDecimal(textoColuna(c, coluna), 2).remove(u'.'), TipoCampo::N, largura);
+        };
+        const QString zeros = formataCampo(QString(), TipoCampo::N, 4) +
+                              formataCampo(QString(), TipoCampo::N, 3) +
+                              formataCampo(QString(), TipoCampo::N, 7);
+        while (c.proxima()) {
+            arquivo.escreveLinha(campo(placa, TipoCampo::A, 20) + campo(codigo, TipoCampo::N, 15) +
+                                 campo(situacao, TipoCampo::N, 3) + capacidade(carga, 9) + zeros +
+                                 capacidade(m3, 10));
+            g.avancaProgresso();
+        }
+    };
+    geraArquivoRemessa(banco, interacao, FalhaRemessa::veiculos(), {true, u"Arquivo gerado com sucesso!"_s},
+                       caminho, corpo);
+}

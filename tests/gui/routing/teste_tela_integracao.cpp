@@ -1,0 +1,425 @@
+// What only the integration screen does: controls by layout, company change, the selection buttons on
+// what the grid shows, reload, the empty print message.
+
+#include "BancoTeste.h"
+#include "Fixture.h"
+#include "common/GradeLista.h"
+#include "common/ImpressaoGrade.h"
+#include "common/bd/RotinasBanco.h"
+#include "routing/ExportacaoPedidos.h"
+#include "routing/TF_IntegracaoPedidosRoteirizacao.h"
+#include "routing/planejadores/roadnet/TF_ImportacaoRoadnetRotas.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Answers the message boxes a command opens, remembering their texts.
+struct CaixasDeMensagem {
+    QStringList textos;
+    QString respondeNao; // a question with this text is answered No
+    // Runs while a box is up; the box is answered only once it returns true.
+    std::function<bool(const QString &)> aoVer;
+    QTimer timer;
+    QPointer<QMessageBox> vista;
+    CaixasDeMensagem() {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!caixa)
+                return;
+            const QString texto = caixa->text();
+            if (caixa != vista)
+                textos << texto;
+            vista = caixa;
+            if (aoVer && !aoVer(texto))
+                return;
+            // questions are answered Yes, the rest acknowledged
+            if (QAbstractButton *sim = caixa->button(QMessageBox::Yes))
+                (texto == respondeNao ? caixa->button(QMessageBox::No) : sim)->click();
+            else
+                caixa->done(QMessageBox::Ok);
+        });
+        timer.start(5);
+    }
+};
+
+class TelaIntegracao : public ::testing::Test {
+protected:
+    BancoTeste t;
+    void SetUp() override { carregaFixture(t, u"sql/base_pedidos.sql"_s); }
+
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> abre(int empresa) {
+        DefineEmpresaSessao(t.banco(), empresa);
+        auto tela = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(t.banco());
+        tela->show();
+        return tela;
+    }
+};
+
+bool abaVisivel(QTabWidget *abas, QWidget *aba) {
+    return abas->isTabVisible(abas->indexOf(aba));
+}
+
+TEST_F(TelaIntegracao, ControlesPorLayout) {
+    struct Caso {
+        int empresa;
+        QString titulo, gerar;
+        bool retorno, carga, produtos, veiculos, clientes;
+    };
+    const QString padrao = u"Integração Roteirização"_s;
+    const Caso casos[] = {
+        {1, u"Integração Pedidos Roteirizador"_s, u"&Gerar"_s, false, false, true, true, true},
+        {2, u"Integração Pedidos - Visilog"_s, u"&Gerar"_s, true, false, true, true, true},
+        {3, u"Integração Pedidos Pathfind"_s, u"&Gerar"_s, true, true, true, true, true},
+        {4, u"Integração Pedidos Ravex 2.0"_s, u"Enviar"_s, true, true, false, true, false},
+        {5, u"Integração Pedidos Roadnet"_s, u"&Gerar"_s, true, true, true, false, true},
+        {6, padrao, u"&Gerar"_s, false, false, true, true, true}, // a value without a planner of its own
+        {7, padrao, u"&Gerar"_s, false, false, true, true, true}, // no routing parameters at all
+    };
+    for (const Caso &c : casos) {
+        auto tela = abre(c.empresa);
+        SCOPED_TRACE(c.empresa);
+        EXPECT_EQ(tela->empresaEscolhida(), c.empresa);
+        EXPECT_EQ(tela->windowTitle(), c.titulo);
+        EXPECT_EQ(tela->B_Gerar->text(), c.gerar);
+        EXPECT_EQ(tela->B_ProcessarRetorno->isVisible(), c.retorno);
+        EXPECT_EQ(abaVisivel(tela->pgPedidos, tela->tabPedidoRoteirizado), c.retorno);
+        EXPECT_EQ(abaVisivel(tela->pgPrincipal, tela->tbCargaInicial), c.carga);
+        EXPECT_EQ(tela->pgPedidos->currentWidget(), tela->tabPedidoPendente);
+        EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+        if (c.carga)
+            tela->pgPrincipal->setCurrentWidget(tela->tbCargaInicial);
+        EXPECT_EQ(abaVisivel(tela->pgCargaInicial, tela->tbProdutos), c.produtos);
+        EXPECT_EQ(abaVisivel(tela->pgCargaInicial, tela->tbVeiculos), c.veiculos);
+        EXPECT_EQ(abaVisivel(tela->pgCargaInicial, tela->tbCargaClientes), c.clientes);
+        EXPECT_EQ(tela->colunaIdRavexVisivel(), c.empresa == 4);
+        EXPECT_EQ(tela->btnCargaVeiculos->text(), c.empresa == 4 ? u"Enviar"_s : u"Gerar Carga"_s);
+    }
+}
+
+TEST_F(TelaIntegracao, TrocaDeEmpresaMudaVisibilidadeMasNaoLegendas) {
+    auto tela = abre(1);
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    EXPECT_EQ(tela->edtDataInicial->date(), hoje.addDays(-30));
+    EXPECT_EQ(tela->edtDataFinal->date(), hoje);
+    EXPECT_FALSE(tela->B_ProcessarRetorno->isVisible());
+
+    tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(4));
+    Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
+    EXPECT_TRUE(tela->B_ProcessarRetorno->isVisible());
+    EXPECT_TRUE(abaVisivel(tela->pgPrincipal, tela->tbCargaInicial));
+    EXPECT_EQ(tela->windowTitle(), u"Integração Pedidos Roteirizador"_s);
+    EXPECT_EQ(tela->B_Gerar->text(), u"&Gerar"_s);
+    // the company list shows each company as its two-digit code and name
+    EXPECT_EQ(tela->cmbEmpresa->currentText(), u"04 - Ravex Alimentos"_s);
+}
+
+TEST_F(TelaIntegracao, SelecionarTodosDepoisDoFiltroERecarga) {
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    for (int p = 1; p <= 4; ++p)
+        t.executa(
+            u"SELECT teste.pedido(%1, 1, DATE '%2', p_cliente => %3); SELECT teste.item(%1, 1, 5);"_s.arg(p)
+                .arg(hoje.toString(Qt::ISODate))
+                .arg(p <= 2 ? 100 : 101));
+    auto tela = abre(1);
+    tela->B_Localizar->click();
+    EXPECT_EQ(tela->Q_Pedidos.rowCount(), 4);
+
+    GradeLista *grade = tela->cxGridPendentes;
+    grade->colunaFiltro()->setCurrentIndex(grade->colunaFiltro()->findText(u"Razão Social"_s));
+    grade->textoFiltro()->setText(u"mercado"_s);
+    EXPECT_EQ(grade->tabela()->model()->rowCount(), 2);
+    tela->b_SelecionarTodos->click();
+    EXPECT_EQ(tela->Q_Pedidos.linhasSelecionadas(), (QVector<int>{0, 1}));
+    tela->b_InverterSelecao->click();
+    EXPECT_TRUE(tela->Q_Pedidos.linhasSelecionadas().isEmpty());
+    tela->b_SelecionarTodos->click();
+
+    tela->B_Localizar->click();
+    EXPECT_TRUE(tela->Q_Pedidos.linhasSelecionadas().isEmpty());
+    EXPECT_EQ(grade->tabela()->model()->rowCount(), 2); // the grid's filter stays
+
+    // the grid shows the captions in order and hides the other columns
+    QTableView *tabela = grade->tabela();
+    QStringList titulos;
+    for (int v = 0; v < tabela->horizontalHeader()->count(); ++v) {
+        const int c = tabela->horizontalHeader()->logicalIndex(v);
+        if (!tabela->isColumnHidden(c))
+            titulos << tabela->model()->headerData(c, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(titulos,
+              (QStringList{QString(), u"Pedido"_s, u"Romaneio"_s, u"Razão Social"_s, u"Nome Fantasia"_s,
+                           u"Bairro"_s, u"Cidade"_s, u"Vendedor"_s, u"Setor Entrega"_s, u"Emissão"_s,
+                           u"Entrega"_s, u"Peso"_s, u"Volumes"_s, u"Região Venda"_s}));
+}
+
+TEST_F(TelaIntegracao, ImpressaoDosInconsistentesEmA4Paisagem) {
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    for (int p = 1; p <= 60; ++p)
+        t.executa(
+            u"SELECT teste.pedido(%1, 1, DATE '%2', 'L', 'B'); SELECT teste.item(%1, 1, 5);"_s.arg(p).arg(
+                hoje.toString(Qt::ISODate)));
+    auto tela = abre(1);
+    tela->pgPedidos->setCurrentWidget(tela->tabPedidosInconsistente);
+    tela->B_Localizar->click();
+    ASSERT_EQ(tela->Q_PedidosInconsistente.rowCount(), 60);
+
+    QTemporaryDir pasta;
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(pasta.filePath(u"inconsistentes.pdf"_s));
+    configuraImpressoraGrade(impressora);
+    const QPageLayout pagina = impressora.pageLayout();
+    EXPECT_EQ(pagina.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(pagina.pageSize().id(), QPageSize::A4);
+    EXPECT_NEAR(pagina.margins(QPageLayout::Millimeter).left(), 12.7, 0.01);
+    // 60 rows do not fit one landscape page: the grid goes on over more pages
+    EXPECT_GE(imprimeGrade(*tela->cxGridInconsistentes->tabela(), u"Inconsistentes"_s, impressora), 2);
+    EXPECT_GT(QFileInfo(impressora.outputFileName()).size(), 1000);
+}
+
+TEST_F(TelaIntegracao, GerarExportaEMarcaOsPedidosQueAGradeMostra) {
+    QTemporaryDir pasta;
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    t.executa(
+        u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1' WHERE codigo_empresa = 5"_s.arg(
+            pasta.path()));
+    for (int p = 1; p <= 3; ++p)
+        t.executa(
+            u"SELECT teste.pedido(%1, 5, DATE '%2', p_cliente => %3); SELECT teste.item(%1, 1, 5);"_s.arg(p)
+                .arg(hoje.toString(Qt::ISODate))
+                .arg(p == 2 ? 101 : 100));
+    auto tela = abre(5);
+    tela->B_Localizar->click();
+    GradeLista *grade = tela->cxGridPendentes;
+    grade->colunaFiltro()->setCurrentIndex(grade->colunaFiltro()->findText(u"Razão Social"_s));
+    grade->textoFiltro()->setText(u"mercado"_s);
+    tela->b_SelecionarTodos->click();
+    grade->textoFiltro()->clear();
+    tela->Q_Pedidos.aplicaSelecao({1}, ListaSelecionavel::Acao::Marcar); // ticked, then hidden again
+    grade->textoFiltro()->setText(u"mercado"_s);
+
+    CaixasDeMensagem caixas;
+    tela->B_Gerar->click();
+    EXPECT_TRUE(caixas.textos.contains(u"Arquivos gerados com sucesso!"_s))
+        << caixas.textos.join(u"|"_s).toStdString();
+    EXPECT_EQ(t.valor(u"SELECT string_agg(sequencial_pedido::text, ',' ORDER BY sequencial_pedido) FROM "
+                      "kovra_ven.pedido_integracao"_s)
+                  .toString(),
+              u"1,3"_s);
+    EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+    EXPECT_EQ(tela->Q_Pedidos.rowCount(), 1); // the list was reloaded: only order 2 is still pending
+}
+
+// Orders 1 to n of a company on today's date, its export folder a temporary one.
+class TelaExportacao : public TelaIntegracao {
+protected:
+    QTemporaryDir pasta;
+    void pedidos(int empresa, int n) {
+        t.executa(u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1'"_s.arg(pasta.path()));
+        const QString hoje = DataHoraServidor(t.banco()).date().toString(Qt::ISODate);
+        for (int p = 1; p <= n; ++p)
+            t.executa(u"SELECT teste.pedido(%1, %2, DATE '%3'); SELECT teste.item(%1, 1, 5);"_s.arg(p)
+                          .arg(empresa)
+                          .arg(hoje));
+    }
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> abreComTodosMarcados(int empresa) {
+        auto tela = abre(empresa);
+        tela->B_Localizar->click();
+        tela->b_SelecionarTodos->click();
+        return tela;
+    }
+    int marcados(const char *tabela = "pedido_integracao") {
+        return t.valor(u"SELECT count(*) FROM kovra_ven."_s + QLatin1String(tabela)).toInt();
+    }
+};
+
+// The company changed without "Localizar": the lists of the company left are emptied, and "Gerar" then
+// has nothing to write or mark under the new company's folder and layout.
+TEST_F(TelaExportacao, TrocaDeEmpresaEsvaziaAsListas) {
+    pedidos(5, 3);
+    auto tela = abreComTodosMarcados(5);
+    ASSERT_EQ(tela->Q_Pedidos.linhasSelecionadas().size(), 3);
+    tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(1));
+    Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
+    EXPECT_EQ(tela->Q_Pedidos.rowCount(), 0);
+
+    CaixasDeMensagem caixas;
+    tela->B_Gerar->click();
+    EXPECT_EQ(marcados(), 0);
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Visilog: the user declines to replace a workbook of the same name: nothing is marked, neither the
+// orders nor the clients.
+TEST_F(TelaExportacao, PlanilhaNaoSubstituidaNaoMarcaNada) {
+    pedidos(2, 2);
+    auto tela = abreComTodosMarcados(2);
+    // the names the next seconds would take already exist
+    const QDateTime agora = DataHoraServidor(t.banco());
+    for (int s = 0; s < 8; ++s)
+        for (const QString &prefixo : {u"CLI"_s, u"PED"_s}) {
+            QFile f(QDir(pasta.path()).filePath(prefixo + carimboArquivo(agora.addSecs(s), {}) + u".xls"_s));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        }
+    CaixasDeMensagem caixas;
+    caixas.respondeNao = u"O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"_s;
+    tela->B_Gerar->click();
+    EXPECT_TRUE(caixas.textos.contains(caixas.respondeNao)) << caixas.textos.join(u"|"_s).toStdString();
+    EXPECT_FALSE(caixas.textos.contains(u"Arquivo gerado com sucesso!"_s));
+    EXPECT_EQ(marcados(), 0);
+    EXPECT_EQ(marcados("cliente_integracao"), 0);
+    EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+}
+
+// While "Gerar" runs (here: while its closing message is up), pressing it again, changing the company
+// or closing the screen does nothing but tell the user to wait.
+TEST_F(TelaExportacao, DuranteUmaExecucaoATelaNaoAceitaComandos) {
+    pedidos(5, 3);
+    auto tela = abreComTodosMarcados(5);
+    CaixasDeMensagem caixas;
+    bool tentou = false, fechou = false;
+    caixas.aoVer = [&](const QString &texto) {
+        if (texto != u"Arquivos gerados com sucesso!"_s)
+            return true;
+        if (!tentou) {
+            tentou = true;
+            EXPECT_TRUE(tela->emExecucao());
+            tela->B_Gerar->click();
+            tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(1));
+            Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
+            // closing shows a box of its own, answered by a later turn of the timer
+            QTimer::singleShot(0, tela.get(), [&] {
+                tela->close();
+                fechou = true;
+            });
+        }
+        return fechou;
+    };
+    tela->B_Gerar->click();
+    ASSERT_TRUE(tentou);
+    EXPECT_EQ(
+        caixas.textos.count(u"Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos "
+                            "selecionados?"_s),
+        1);
+    EXPECT_TRUE(caixas.textos.contains(u"Aguarde o fim do processamento em andamento para fechar a tela."_s));
+    EXPECT_TRUE(tela->isVisible());
+    EXPECT_FALSE(tela->emExecucao());
+    EXPECT_EQ(marcados(), 3);
+    EXPECT_EQ(QDir(pasta.path()).entryList({u"Pedido-*"_s}, QDir::Files).size(), 1);
+    // the company change was not taken either: the screen's parameters are still the Roadnet company's
+    EXPECT_EQ(tela->Q_Parametros.layout(), 5);
+}
+
+// Coming back from "Carga Inicial" brings "Pendentes" forward.
+TEST_F(TelaIntegracao, VoltarDaCargaInicialMostraPendentes) {
+    auto tela = abre(5);
+    tela->pgPedidos->setCurrentWidget(tela->tabPedidoEnviado);
+    tela->pgPrincipal->setCurrentWidget(tela->tbCargaInicial);
+    tela->pgPrincipal->setCurrentWidget(tela->tabPedidos);
+    EXPECT_EQ(tela->pgPedidos->currentWidget(), tela->tabPedidoPendente);
+}
+
+TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
+    auto tela = abre(1);
+    tela->pgPedidos->setCurrentWidget(tela->tabPedidosInconsistente);
+    tela->B_Localizar->click();
+    CaixasDeMensagem caixas;
+    tela->SpeedButton3->click();
+    EXPECT_EQ(caixas.textos,
+              QStringList{u"ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"_s});
+}
+
+TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
+    carregaFixture(t, u"sql/base_retorno.sql"_s);
+    const QString pasta = QStringLiteral(ROTEIRIZACAO_FIXTURES "/retorno_roadnet/");
+    auto tela = abre(5);
+    tela->pgPedidos->setCurrentWidget(tela->tabPedidoRoteirizado);
+    tela->B_Localizar->click();
+    EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
+
+    // Answers every window the commands open: Yes to questions, the file to the file dialog; the import
+    // window's rows are kept.
+    QString arquivo;
+    QStringList textos, inconsistencias;
+    QTimer respostas;
+    QObject::connect(&respostas, &QTimer::timeout, [&] {
+        QWidget *janela = QApplication::activeModalWidget();
+        if (auto *caixa = qobject_cast<QMessageBox *>(janela)) {
+            textos << caixa->text();
+            if (caixa->button(QMessageBox::Yes))
+                caixa->button(QMessageBox::Yes)->click();
+            else
+                caixa->done(QMessageBox::Ok);
+        } else if (auto *dialogo = qobject_cast<QFileDialog *>(janela)) {
+            dialogo->selectFile(arquivo);
+            QMetaObject::invokeMethod(dialogo, "accept");
+        } else if (auto *importacao = qobject_cast<TF_ImportacaoRoadnetRotas *>(janela)) {
+            const QAbstractItemModel *m = importacao->cxGridPendentes->model();
+            for (int r = 0; r < m->rowCount(); ++r)
+                inconsistencias << m->index(r, 0).data().toString() + u" "_s +
+                                       m->index(r, 1).data().toString() + u" "_s +
+                                       m->index(r, 2).data().toString();
+            importacao->close();
+        }
+    });
+    respostas.start(5);
+
+    arquivo = pasta + u"pedido_duplicado.txt"_s;
+    tela->B_ProcessarRetorno->click();
+    EXPECT_EQ(inconsistencias, QStringList{u"1001 DEF-4567 O pedido já está vinculado ao romaneio 1001."_s});
+    EXPECT_EQ(textos,
+              (QStringList{u"Deseja Confirmar o Processo de Retorno?"_s,
+                           u"Os pedidos listados não foram importados, existe(m) inconsistência(s) nos "
+                           "dados! Favor verique."_s}));
+    EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
+
+    // a stored run: no import window, the list shows it and its file can be viewed
+    textos.clear();
+    inconsistencias.clear();
+    arquivo = pasta + u"limpo.txt"_s;
+    tela->B_ProcessarRetorno->click();
+    EXPECT_TRUE(inconsistencias.isEmpty());
+    EXPECT_EQ(textos.value(1), u"Arquivo importado com sucesso!"_s);
+    ASSERT_EQ(tela->qryRetorno.rowCount(), 1);
+    EXPECT_TRUE(tela->btnVisualizarArq->isEnabled());
+    QString aberto;
+    tela->abreArquivo = [&aberto](const QString &caminho) { aberto = caminho; };
+    tela->btnVisualizarArq->click();
+    EXPECT_EQ(aberto, QDir(QDir::tempPath()).filePath(u"limpo.txt"_s));
+    QFile visto(aberto), original(arquivo);
+    ASSERT_TRUE(visto.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(visto.readAll(), original.readAll());
+    QFile::remove(aberto);
+
+    textos.clear();
+    tela->btnExcluirRota->click();
+    EXPECT_EQ(textos, (QStringList{u"Deseja desfazer a rota importada pelo sistema?"_s,
+                                   u"Processo desfazer rota concluído."_s}));
+    EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
+    EXPECT_FALSE(tela->btnVisualizarArq->isEnabled());
+}
+
+} // namespace
