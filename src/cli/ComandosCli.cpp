@@ -15,6 +15,7 @@
 #include "routing/ListaPedidos.h"
 #include "routing/ListaRetornos.h"
 #include "routing/ParametrosRoteirizacao.h"
+#include "routing/Planejador.h"
 #include "routing/RetornoRoteirizacao.h"
 
 #include <QDir>
@@ -71,10 +72,10 @@ int comandoEmpresas(const BancoDados &banco, const Opcoes &, QTextStream &saida)
         QString layout;
         if (!e.layout)
             layout = QStringLiteral("sem parâmetros de roteirização");
-        else if (legendaLayout(*e.layout).isEmpty())
+        else if (const QString legenda = criaPlanejador(e.layout)->aparencia().legendaTela; legenda.isEmpty())
             layout = QStringLiteral("%1 - exporta como PathFind").arg(*e.layout);
         else
-            layout = QStringLiteral("%1 - %2").arg(*e.layout).arg(legendaLayout(*e.layout));
+            layout = QStringLiteral("%1 - %2").arg(*e.layout).arg(legenda);
         saida << QStringLiteral("%1  %2  %3").arg(e.codigo, 4).arg(e.razaoSocial, -60).arg(layout)
               << Qt::endl;
     }
@@ -239,7 +240,7 @@ int comandoRetorno(const BancoDados &banco, const Opcoes &opcoes, QTextStream &s
     parametros.abre(banco, empresa);
     RetornoRoteirizacao retorno(banco, interacao);
     const auto resultado = retorno.processaRetorno(
-        empresa, parametros.layout(),
+        empresa, parametros.planejador(),
         [&saida](const ImportacaoRotas &importacao) {
             std::vector<QStringList> linhas;
             for (const InconsistenciaImportacao &i : importacao.inconsistencias())
@@ -305,7 +306,7 @@ int comandoDesfazer(const BancoDados &banco, const Opcoes &opcoes, QTextStream &
     ParametrosRoteirizacao parametros;
     parametros.abre(banco, empresa.toInt());
     RetornoRoteirizacao retorno(banco, interacao);
-    const auto resultado = retorno.desfazRota(id, parametros.layout(), QString());
+    const auto resultado = retorno.desfazRota(id, parametros.planejador(), QString());
     using Situacao = RetornoRoteirizacao::ResultadoDesfazer::Situacao;
     if (resultado.situacao == Situacao::Recusado && !resultado.motivo.isEmpty())
         saida << QStringLiteral("Inconsistências: ") << resultado.motivo << Qt::endl;
@@ -330,8 +331,6 @@ int comandoGerar(const BancoDados &banco, const Opcoes &opcoes, QTextStream &sai
 
     ParametrosRoteirizacao parametros;
     parametros.abre(banco, empresa);
-    if (parametros.layout() == 4)
-        throw Erro(QStringLiteral("O envio de pedidos ao Ravex ainda não está disponível nesta versão."));
     ListaPedidos lista(*tipo);
     lista.abre(banco, empresa, de, ate);
     // The command line's "grid" shows every row of the list; the orders asked for are ticked.
@@ -357,9 +356,11 @@ int comandoGerar(const BancoDados &banco, const Opcoes &opcoes, QTextStream &sai
     lista.aplicaSelecao(marcar, ListaSelecionavel::Acao::Marcar);
 
     ExportacaoPedidos exportacao(banco, interacao, parametros, empresa, Configuracao().regional());
-    const ExportacaoPedidos::Resultado resultado = *tipo == TipoListaPedidos::Pendentes
-                                                       ? exportacao.exportaPedidosPendentes(lista, linhas)
-                                                       : exportacao.reenviaPedidosEnviados(lista, linhas);
+    // A planner that takes the orders through a service is handed the ticked pending orders.
+    const ExportacaoPedidos::Resultado resultado =
+        parametros.planejador().enviaPorServico() ? exportacao.enviaPedidos(lista)
+        : *tipo == TipoListaPedidos::Pendentes    ? exportacao.exportaPedidosPendentes(lista, linhas)
+                                                  : exportacao.reenviaPedidosEnviados(lista, linhas);
     if (resultado.pedidosMarcados.isEmpty()) {
         saida << "Nenhum pedido foi marcado como enviado." << Qt::endl;
         return kFalha;

@@ -2,23 +2,6 @@
 
 #include "common/bd/Consulta.h"
 
-QString legendaLayout(int layout) {
-    switch (layout) {
-    case 1:
-        return QStringLiteral("Integração Pedidos Roteirizador");
-    case 2:
-        return QStringLiteral("Integração Pedidos - Visilog");
-    case 3:
-        return QStringLiteral("Integração Pedidos Pathfind");
-    case 4:
-        return QStringLiteral("Integração Pedidos Ravex 2.0");
-    case 5:
-        return QStringLiteral("Integração Pedidos Roadnet");
-    default:
-        return QString();
-    }
-}
-
 std::vector<EmpresaRoteirizacao> listaEmpresas(const BancoDados &banco) {
     Consulta c(banco,
                QStringLiteral("SELECT E.CODIGO_EMPRESA, E.RAZAO_SOCIAL, P.LAYOUT_EXPORTACAO_DADOS\n"

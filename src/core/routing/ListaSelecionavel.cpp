@@ -55,6 +55,11 @@ int ListaSelecionavel::coluna(const QString &nome) const {
     return m_indices.value(nome.toUpper(), -1);
 }
 
+QString ListaSelecionavel::texto(int linha, const QString &nome) const {
+    const QVariant v = valor(linha, nome);
+    return v.isNull() ? QString() : v.toString();
+}
+
 QVariant ListaSelecionavel::valor(int linha, const QString &nome) const {
     if (linha < 0 || linha >= m_linhas.size())
         return QVariant();

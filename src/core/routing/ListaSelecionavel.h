@@ -31,6 +31,9 @@ public:
     int coluna(const QString &nome) const; // -1 when the list has no such column
     const QStringList &colunas() const { return m_colunas; }
     QVariant valor(int linha, const QString &nome) const;
+    // A column's value as text (a null is the empty text) and as a number.
+    QString texto(int linha, const QString &nome) const;
+    double numero(int linha, const QString &nome) const { return valor(linha, nome).toDouble(); }
     bool selecionado(int linha) const;
     // Rows whose SELECIONADO is 1, in list order.
     QVector<int> linhasSelecionadas() const;

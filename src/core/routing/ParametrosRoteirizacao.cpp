@@ -1,7 +1,6 @@
 #include "routing/ParametrosRoteirizacao.h"
 
 #include "common/bd/Consulta.h"
-#include "routing/Empresas.h"
 
 void ParametrosRoteirizacao::abre(const BancoDados &banco, int codigoEmpresa) {
     Consulta c(
@@ -11,6 +10,7 @@ void ParametrosRoteirizacao::abre(const BancoDados &banco, int codigoEmpresa) {
     m_empresa = codigoEmpresa;
     m_existe = c.proxima();
     m_registro = m_existe ? c.query().record() : QSqlRecord();
+    m_planejador = criaPlanejador(layout());
 }
 
 QVariant ParametrosRoteirizacao::valor(const QString &coluna) const {
@@ -28,18 +28,4 @@ std::optional<int> ParametrosRoteirizacao::layout() const {
     if (v.isNull())
         return std::nullopt;
     return v.toInt();
-}
-
-AparenciaLayout aparenciaLayout(std::optional<int> layout) {
-    AparenciaLayout a;
-    const int valor = layout.value_or(0);
-    a.legendaTela = legendaLayout(valor);
-    a.retornoVisivel = valor >= 2 && valor <= 5;
-    a.cargaInicialVisivel = valor >= 3 && valor <= 5;
-    a.gerarComoEnviar = valor == 4;
-    a.colunaIdRavex = valor == 4;
-    a.cargaProdutos = valor == 3 || valor == 5;
-    a.cargaClientes = valor == 3 || valor == 5;
-    a.cargaVeiculos = valor == 3 || valor == 4;
-    return a;
 }

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "routing/Planejador.h"
+
 #include <QSqlRecord>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class BancoDados;
@@ -16,6 +19,8 @@ public:
     int codigoEmpresa() const { return m_empresa; }
 
     std::optional<int> layout() const; // LAYOUT_EXPORTACAO_DADOS
+    // The company's planner, chosen once from its layout when the parameters are read.
+    const Planejador &planejador() const { return *m_planejador; }
     QString caminhoExportacao() const { return texto(QStringLiteral("CAMINHO_GRAVACAO_ARQUIVO_EXP")); }
     QString roteirizarPedidos() const { return texto(QStringLiteral("ROTEIRIZAR_PEDIDOS")); }
     QString filtro() const { return texto(QStringLiteral("ROTEIRIZAR_PEDIDOS_FILTRO")); }
@@ -24,17 +29,7 @@ public:
 
 private:
     QSqlRecord m_registro;
+    std::shared_ptr<const Planejador> m_planejador = criaPlanejador(std::nullopt);
     bool m_existe = false;
     int m_empresa = 0;
 };
-
-// What the integration screen shows for a layout value.
-struct AparenciaLayout {
-    QString legendaTela;          // empty: the caption stays as it is
-    bool gerarComoEnviar = false; // layout 4: "Gerar" reads "Enviar"
-    bool retornoVisivel = false;  // "Processar Retorno" and the "Roteirizados" tab
-    bool cargaInicialVisivel = false;
-    bool cargaProdutos = false, cargaVeiculos = false, cargaClientes = false;
-    bool colunaIdRavex = false; // "ID Ravex" in the vehicle grid
-};
-AparenciaLayout aparenciaLayout(std::optional<int> layout);

@@ -3,9 +3,8 @@
 #include "common/Erros.h"
 #include "common/Interacao.h"
 #include "common/bd/Consulta.h"
-#include "routing/Empresas.h"
 #include "routing/ImportacaoRotas.h"
-#include "routing/planejadores/roadnet/LeitorRoadnet.h"
+#include "routing/Planejador.h"
 
 #include <QDir>
 #include <QTemporaryFile>
@@ -15,14 +14,13 @@ RetornoRoteirizacao::RetornoRoteirizacao(const BancoDados &banco, Interacao &int
     : m_banco(banco), m_interacao(interacao) {}
 
 RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno(
-    int empresa, std::optional<int> layout,
+    int empresa, const Planejador &planejador,
     const std::function<void(const ImportacaoRotas &)> &mostraInconsistencias, const QString &arquivo) {
     using Situacao = ResultadoProcessamento::Situacao;
     ResultadoProcessamento resultado;
     if (!m_interacao.pergunta(QStringLiteral("Deseja Confirmar o Processo de Retorno?")))
         return resultado;
-    const int valor = layout.value_or(0);
-    if (valor < int(LayoutRoteirizador::Visilog) || valor > int(LayoutRoteirizador::Roadnet)) {
+    if (planejador.tipoRetorno() == TipoRetorno::Nenhum) {
         resultado.situacao = Situacao::SemRetorno;
         return resultado;
     }
@@ -31,7 +29,7 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
         resultado.situacao = Situacao::SemEmpresa;
         return resultado;
     }
-    if (valor != int(LayoutRoteirizador::Roadnet)) {
+    if (planejador.tipoRetorno() == TipoRetorno::NaoDisponivel) {
         m_interacao.informacao(QStringLiteral("O retorno deste roteirizador ainda não está disponível."));
         resultado.situacao = Situacao::NaoDisponivel;
         return resultado;
@@ -46,8 +44,8 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
         return resultado;
     }
     ImportacaoRotas importacao(m_banco, m_interacao);
-    LeitorRoadnet leitor;
-    resultado.resultado = importacao.processaRetorno(caminho, empresa, leitor);
+    const std::unique_ptr<LeitorRotas> leitor = planejador.leitorRetorno();
+    resultado.resultado = importacao.processaRetorno(caminho, empresa, *leitor);
     resultado.situacao = Situacao::Importado;
     if (resultado.resultado == ImportacaoRotas::kComInconsistencias && mostraInconsistencias)
         mostraInconsistencias(importacao);
@@ -55,13 +53,13 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
 }
 
 RetornoRoteirizacao::ResultadoDesfazer
-RetornoRoteirizacao::desfazRota(int idRetorno, std::optional<int> layout, const QString &tituloTela,
+RetornoRoteirizacao::desfazRota(int idRetorno, const Planejador &planejador, const QString &tituloTela,
                                 const std::function<void()> &listaAtualizada) {
     using Situacao = ResultadoDesfazer::Situacao;
     ResultadoDesfazer resultado;
     if (!m_interacao.pergunta(QStringLiteral("Deseja desfazer a rota importada pelo sistema?"), tituloTela))
         return resultado;
-    if (layout == int(LayoutRoteirizador::Ravex)) {
+    if (!planejador.desfazPermitido()) {
         m_interacao.informacao(QStringLiteral("Processo desfazer rota Ravex não permitido."));
         resultado.situacao = Situacao::NaoPermitido;
         return resultado;

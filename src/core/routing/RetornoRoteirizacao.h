@@ -7,6 +7,7 @@
 class BancoDados;
 class ImportacaoRotas;
 class Interacao;
+class Planejador;
 
 // The return side of the integration screen, driven alike by the screen and the command line: the return
 // command ("Processar Retorno"), undoing an imported run and writing a run's stored file for viewing.
@@ -27,12 +28,12 @@ public:
         double resultado = 0; // the import's result: the run id, 0 (inconsistencies) or -1 (error)
     };
 
-    // B_ProcessarRetornoClick for a company and its LAYOUT_EXPORTACAO_DADOS. The file is asked for unless
+    // B_ProcessarRetornoClick for a company and its planner. The file is asked for unless
     // one is given. When the import finds inconsistencies, mostraInconsistencias is called with the run:
     // the screen shows the import window, the command line prints the list. A file that cannot be read
     // raises Erro, for the general error handler.
     ResultadoProcessamento
-    processaRetorno(int empresa, std::optional<int> layout,
+    processaRetorno(int empresa, const Planejador &planejador,
                     const std::function<void(const ImportacaoRotas &)> &mostraInconsistencias,
                     const QString &arquivo = QString());
 
@@ -50,7 +51,7 @@ public:
     // btnExcluirRotaClick for one run. The ERP's routine undoes the run or refuses, leaving the run with
     // its reason in INCONSISTENCIAS; whether the run still exists afterwards is the only outcome read.
     // listaAtualizada runs after the routine and before the closing message (the screen reloads its list).
-    ResultadoDesfazer desfazRota(int idRetorno, std::optional<int> layout, const QString &tituloTela,
+    ResultadoDesfazer desfazRota(int idRetorno, const Planejador &planejador, const QString &tituloTela,
                                  const std::function<void()> &listaAtualizada = {});
 
     // btnVisualizarArqClick: writes a run's stored file into the folder (the user's temporary folder) under

@@ -358,7 +358,7 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
         cxDtFinalCargaDados->setDate(hoje);
 
         // Captions are set once, for the company shown first; a later change of company does not redo them.
-        const AparenciaLayout aparencia = aparenciaLayout(Q_Parametros.layout());
+        const AparenciaLayout aparencia = Q_Parametros.planejador().aparencia();
         if (!aparencia.legendaTela.isEmpty())
             setWindowTitle(aparencia.legendaTela);
         if (aparencia.gerarComoEnviar) {
@@ -380,7 +380,7 @@ int TF_IntegracaoPedidosRoteirizacao::empresaEscolhida() const {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
-    const AparenciaLayout aparencia = aparenciaLayout(Q_Parametros.layout());
+    const AparenciaLayout aparencia = Q_Parametros.planejador().aparencia();
     mostraBotao(B_ProcessarRetorno, aparencia.retornoVisivel);
     pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), aparencia.retornoVisivel);
     pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), aparencia.cargaInicialVisivel);
@@ -402,11 +402,12 @@ void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
 void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
     if (pgPrincipal->currentWidget() != tbCargaInicial)
         return;
-    if (Q_Parametros.layout() == 5) {
-        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), true);
-        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), true);
-        pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbVeiculos), false);
-    }
+    const AparenciaLayout aparencia = Q_Parametros.planejador().aparencia();
+    if (!aparencia.cargaInicialVisivel)
+        return;
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), aparencia.cargaClientes);
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), aparencia.cargaProdutos);
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbVeiculos), aparencia.cargaVeiculos);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
@@ -481,14 +482,11 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
     ExportacaoPedidos exportacao(m_banco, m_interacao, Q_Parametros, empresaEscolhida(),
                                  Configuracao().regional());
     exportacao.atualizaListas = [this] { B_LocalizarClick(); };
-    if (B_Gerar->text() == QLatin1String("Enviar")) {
-        // The Ravex layout hands every ticked order to the trip-monitoring service.
-        if (exportacao.preencheClausulaInPedidos(Q_Pedidos, Q_Pedidos.linhasSelecionadas()) == 0) {
-            m_interacao.aviso(
-                QStringLiteral("É necessário selecionar ao menos um pedido. Por favor verifique."));
-            return;
-        }
-        throw Erro(QStringLiteral("O envio de pedidos ao Ravex ainda não está disponível nesta versão."));
+    // The planner of the company the lists were loaded for decides: a service takes every ticked
+    // pending order ("Enviar"), whatever tab is active.
+    if (exportacao.planejador().enviaPorServico()) {
+        exportacao.enviaPedidos(Q_Pedidos);
+        return;
     }
     if (pgPedidos->currentWidget() == tabPedidoPendente) {
         if (consultaClienteSefaz)
@@ -502,7 +500,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
 
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
     RetornoRoteirizacao retorno(m_banco, m_interacao);
-    const auto resultado = retorno.processaRetorno(empresaEscolhida(), Q_Parametros.layout(),
+    const auto resultado = retorno.processaRetorno(empresaEscolhida(), Q_Parametros.planejador(),
                                                    [this](const ImportacaoRotas &importacao) {
                                                        TF_ImportacaoRoadnetRotas janela(this);
                                                        janela.mostraInconsistencias(importacao);
@@ -523,7 +521,7 @@ void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
         return;
     const int id = qryRetorno.idRetorno(linha);
     RetornoRoteirizacao retorno(m_banco, m_interacao);
-    retorno.desfazRota(id, Q_Parametros.layout(), windowTitle(), [this, id] {
+    retorno.desfazRota(id, Q_Parametros.planejador(), windowTitle(), [this, id] {
         reabreRetornos();
         const int restante = qryRetorno.linhaDoRetorno(id);
         if (restante >= 0)

@@ -9,6 +9,7 @@
 #include "routing/ImportacaoRotas.h"
 #include "routing/ListaInconsistencias.h"
 #include "routing/ListaRetornos.h"
+#include "routing/Planejador.h"
 #include "routing/RetornoRoteirizacao.h"
 #include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
@@ -337,7 +338,8 @@ protected:
     }
     RetornoRoteirizacao::ResultadoDesfazer desfaz(std::optional<int> layout) {
         interacao.respostas.push_back(true);
-        return RetornoRoteirizacao(t.banco(), interacao).desfazRota(int(id), layout, u"Integração"_s);
+        return RetornoRoteirizacao(t.banco(), interacao)
+            .desfazRota(int(id), *criaPlanejador(layout), u"Integração"_s);
     }
     int contagem(const QString &tabela) { return t.valor(u"SELECT count(*) FROM "_s + tabela).toInt(); }
 };
@@ -390,8 +392,9 @@ TEST_F(DesfazRetorno, RavexNuncaChamaARotinaENaoConfirmadoNaoFazNada) {
     EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Informacao),
               QStringList{u"Processo desfazer rota Ravex não permitido."_s});
     interacao.respostas.push_back(false);
-    EXPECT_EQ(RetornoRoteirizacao(t.banco(), interacao).desfazRota(int(id), 5, QString()).situacao,
-              RetornoRoteirizacao::ResultadoDesfazer::Situacao::NaoConfirmado);
+    EXPECT_EQ(
+        RetornoRoteirizacao(t.banco(), interacao).desfazRota(int(id), *criaPlanejador(5), QString()).situacao,
+        RetornoRoteirizacao::ResultadoDesfazer::Situacao::NaoConfirmado);
     EXPECT_EQ(estadoBanco(t), antes);
 }
 

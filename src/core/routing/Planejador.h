@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+#include <memory>
+#include <optional>
+
+class ExportacaoPedidos;
+class LeitorRotas;
+class ListaPedidos;
+struct ResultadoExportacao;
+
+// What the integration screen shows for a company's planner.
+struct AparenciaLayout {
+    QString legendaTela;          // empty: the caption stays as it is
+    bool gerarComoEnviar = false; // "Gerar" reads "Enviar": the orders go to a service
+    bool retornoVisivel = false;  // "Processar Retorno" and the "Roteirizados" tab
+    bool cargaInicialVisivel = false;
+    bool cargaProdutos = false, cargaVeiculos = false, cargaClientes = false;
+    bool colunaIdRavex = false; // "ID Ravex" in the vehicle grid
+};
+
+// How a planner's routes come back.
+enum class TipoRetorno {
+    Nenhum,        // the planner returns nothing to import
+    Arquivo,       // a file the user picks, read by leitorRetorno()
+    NaoDisponivel, // a return this version does not import yet
+};
+
+// One route planner: what differs from one planner to another, chosen once from the company's
+// LAYOUT_EXPORTACAO_DADOS by criaPlanejador. Runs, screens and the command line ask the planner instead of
+// testing the layout number.
+class Planejador {
+public:
+    virtual ~Planejador() = default;
+
+    virtual AparenciaLayout aparencia() const = 0;
+
+    // Writes the ticked rows (`marcadas`, in the grid's order) of a list in the planner's files and
+    // returns what was written and the orders to mark; the run marks them. `reenvio` when the orders
+    // are sent again from "Enviados".
+    virtual ResultadoExportacao exporta(ExportacaoPedidos &run, const ListaPedidos &lista,
+                                        const QVector<int> &marcadas, bool reenvio) const = 0;
+    // True when "Gerar" hands every ticked pending order to a service instead ("Enviar").
+    virtual bool enviaPorServico() const { return false; }
+
+    virtual TipoRetorno tipoRetorno() const { return TipoRetorno::Nenhum; }
+    // The reader of a return file (TipoRetorno::Arquivo).
+    virtual std::unique_ptr<LeitorRotas> leitorRetorno() const;
+    // Whether an imported run of this planner may be undone here.
+    virtual bool desfazPermitido() const { return true; }
+};
+
+// The planner of a LAYOUT_EXPORTACAO_DADOS value: 1 generic, 2 Visilog, 3 PathFind, 4 Ravex, 5 Roadnet;
+// any other value, and a company without parameters, exports as PathFind with nothing else of its own.
+std::unique_ptr<Planejador> criaPlanejador(std::optional<int> layout);

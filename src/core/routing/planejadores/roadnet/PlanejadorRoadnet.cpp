@@ -1,0 +1,33 @@
+#include "routing/planejadores/roadnet/PlanejadorRoadnet.h"
+
+#include "routing/ConsultasRemessa.h"
+#include "routing/ExportacaoPedidos.h"
+#include "routing/planejadores/roadnet/LeitorRoadnet.h"
+#include "routing/planejadores/roadnet/U_ExportacaoRoadnetClientes.h"
+#include "routing/planejadores/roadnet/U_ExportacaoRoadnetPedidos.h"
+
+using namespace Qt::StringLiterals;
+
+AparenciaLayout PlanejadorRoadnet::aparencia() const {
+    AparenciaLayout a;
+    a.legendaTela = u"Integração Pedidos Roadnet"_s;
+    a.retornoVisivel = true;
+    a.cargaInicialVisivel = true;
+    a.cargaProdutos = true;
+    a.cargaClientes = true;
+    return a;
+}
+
+std::unique_ptr<LeitorRotas> PlanejadorRoadnet::leitorRetorno() const {
+    return std::make_unique<LeitorRoadnet>();
+}
+
+PlanejadorArquivosRemessa::Arquivos PlanejadorRoadnet::escreveArquivos(ExportacaoPedidos &run,
+                                                                       const QString &pasta) const {
+    QString clientes, pedidos, itens;
+    geraRemessaClienteRoadnet(run.banco(), run.interacao(), pasta, run.codigoEmpresa(),
+                              ConsultaClientes::remessa(), clientes);
+    geraRemessaPedidoRoadnet(run.banco(), run.interacao(), run.regional(), pasta, run.codigoEmpresa(),
+                             pedidos, &itens);
+    return {{clientes, pedidos, itens}, pedidos};
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "routing/planejadores/PlanejadorArquivosRemessa.h"
+
+// Roadnet: client, order and item files; its return is a ";"-separated route file.
+class PlanejadorRoadnet : public PlanejadorArquivosRemessa {
+public:
+    AparenciaLayout aparencia() const override;
+    TipoRetorno tipoRetorno() const override { return TipoRetorno::Arquivo; }
+    std::unique_ptr<LeitorRotas> leitorRetorno() const override;
+
+protected:
+    Arquivos escreveArquivos(ExportacaoPedidos &run, const QString &pasta) const override;
+};
