@@ -237,6 +237,25 @@ TEST_F(ExportacaoTeste, SemPedidoMarcadoPorLayout) {
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }
 
+// Ravex takes the ticked pending orders through its service ("Enviar"): none ticked is a warning, and
+// this version says the service is not there yet; nothing is written or marked either way.
+TEST_F(ExportacaoTeste, EnviarDoRavex) {
+    pedidos(4, {{1, 100}});
+    parametros.abre(t.banco(), 4);
+    ASSERT_TRUE(parametros.planejador().enviaPorServico());
+    pendentes.abre(t.banco(), 4, D, D);
+    ExportacaoPedidos exportacao(t.banco(), interacao, parametros, 4);
+    executaComando(interacao, [&] { exportacao.enviaPedidos(pendentes); });
+    EXPECT_EQ(interacao.textos(Tipo::Aviso),
+              QStringList{u"É necessário selecionar ao menos um pedido. Por favor verifique."_s});
+    pendentes.aplicaSelecao({0}, ListaSelecionavel::Acao::Marcar);
+    executaComando(interacao, [&] { exportacao.enviaPedidos(pendentes); });
+    EXPECT_EQ(interacao.textos(Tipo::Falha),
+              QStringList{u"O envio de pedidos ao Ravex ainda não está disponível nesta versão."_s});
+    EXPECT_EQ(marcados(), 0);
+    EXPECT_TRUE(QDir(pasta.path()).isEmpty());
+}
+
 TEST_F(ExportacaoTeste, PastaNaoConfiguradaERespostaNao) {
     pedidos(6, {{1, 100}}); // company 6's folder is a blank
     exporta(6);
