@@ -142,11 +142,10 @@ int main(int argc, char **argv) {
             semRegras.push_back(relogio.nsecsElapsed() / 1e6);
 
             relogio.restart();
-            QString caminho, caminhoItens;
-            geraRemessaPedidoRoadnet(banco, interacao, regional, pasta.filePath(QString::number(rodada)), 1,
-                                     caminho, &caminhoItens);
+            const ResultadoRemessa r = geraRemessaPedidoRoadnet(
+                {banco, interacao, pasta.filePath(QString::number(rodada)), 1, regional, {}});
             arquivos.push_back(relogio.nsecsElapsed() / 1e6);
-            bytes = QFileInfo(caminho).size() + QFileInfo(caminhoItens).size();
+            bytes = QFileInfo(r.caminho(0)).size() + QFileInfo(r.caminho(1)).size();
         }
         // The machine is shared with other work: the rounds are interleaved, and the medians compared.
         const double s = mediana(select), r = mediana(semRegras), a = mediana(arquivos);

@@ -1,5 +1,7 @@
 #include "routing/ArquivoRemessa.h"
 
+#include "common/arquivos/ArquivoSeguro.h"
+
 #include "common/Erros.h"
 #include "common/Interacao.h"
 #include "common/arquivos/ArquivoTextoAnsi.h"
@@ -211,111 +213,110 @@ void criaPastaExportacao(const QString &pasta) {
 
 struct GeracaoRemessa::Arquivo {
     QString caminho;
-    QFile arquivo;
-    ArquivoTextoAnsi texto{arquivo};
+    std::unique_ptr<ArquivoSeguro> seguro; // unset when the context gives the device
+    std::unique_ptr<ArquivoTextoAnsi> texto;
+    std::function<QString(int)> nome; // the name with its "_n" number
 };
 
-GeracaoRemessa::GeracaoRemessa(const BancoDados &banco, Interacao &interacao)
-    : m_banco(banco), m_interacao(interacao) {}
+GeracaoRemessa::GeracaoRemessa(const ContextoRemessa &contexto) : m_contexto(contexto) {}
 
 GeracaoRemessa::~GeracaoRemessa() = default;
 
-ArquivoTextoAnsi &GeracaoRemessa::criaArquivo(const QString &pasta, const QString &nomeBase) {
+ArquivoTextoAnsi &GeracaoRemessa::criaArquivo(const QString &nomeBase) {
+    const QString &pasta = m_contexto.pasta;
     // An empty folder would silently mean the program's working folder.
     if (pasta.trimmed().isEmpty())
         throw Erro(u"A pasta de exportação não foi informada."_s);
     criaPastaExportacao(pasta);
     leDataServidor();
-
-    constexpr int kMaximoNumeros = 100000; // a folder that claims every name must not hang the run
-    for (int numero = 0; numero < kMaximoNumeros; ++numero) {
-        const QString caminho = caminhoArquivoRemessa(pasta, nomeBase, m_data, numero);
-        if (QFileInfo::exists(caminho))
-            continue;
-        // The name is fixed from here on: the writer hands it back even when the file cannot be made.
-        m_arquivos.push_back(std::make_unique<Arquivo>());
-        Arquivo &novo = *m_arquivos.back();
-        novo.caminho = caminho;
-        novo.arquivo.setFileName(caminho);
-        // NewOnly: a file that appeared since the check is left alone and the next number is tried.
-        if (novo.arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return novo.texto;
-        if (!QFileInfo::exists(caminho))
-            throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(caminho, novo.arquivo.errorString()));
-        m_arquivos.pop_back();
+    auto novo = std::make_unique<Arquivo>();
+    novo->nome = [pasta, nomeBase, data = m_data](int numero) {
+        return caminhoArquivoRemessa(pasta, nomeBase, data, numero);
+    };
+    int numero = 0;
+    while (QFileInfo::exists(novo->nome(numero)))
+        ++numero;
+    // The name is fixed from here on: the writer hands it back even when the file cannot be made.
+    novo->caminho = novo->nome(numero);
+    m_arquivos.push_back(std::move(novo));
+    Arquivo &arquivo = *m_arquivos.back();
+    QIODevice *dispositivo;
+    if (m_contexto.destino) {
+        dispositivo = &m_contexto.destino(arquivo.caminho);
+    } else {
+        arquivo.seguro = std::make_unique<ArquivoSeguro>(pasta);
+        dispositivo = &arquivo.seguro->dispositivo();
     }
-    throw Erro(u"Não foi possível criar o arquivo %1: há arquivos demais com esse nome."_s.arg(
-        caminhoArquivoRemessa(pasta, nomeBase, m_data)));
+    arquivo.texto = std::make_unique<ArquivoTextoAnsi>(*dispositivo, arquivo.caminho);
+    return *arquivo.texto;
 }
 
 void GeracaoRemessa::leDataServidor() {
     if (!m_data.isValid())
-        m_data = DataHoraServidor(m_banco).date();
+        m_data = DataHoraServidor(m_contexto.banco).date();
 }
 
 QString GeracaoRemessa::caminho(int i) const {
     return i < static_cast<int>(m_arquivos.size()) ? m_arquivos[i]->caminho : QString();
 }
 
+QStringList GeracaoRemessa::caminhos() const {
+    QStringList todos;
+    for (const auto &a : m_arquivos)
+        todos << a->caminho;
+    return todos;
+}
+
 void GeracaoRemessa::iniciaProgresso(int total) {
     m_rotulo = u"Gerando arquivo "_s + caminho() + u"..."_s;
     m_total = total;
     m_posicao = 0;
-    m_interacao.progresso(0, m_total, m_rotulo);
+    m_contexto.interacao.progresso(0, m_total, m_rotulo);
 }
 
 void GeracaoRemessa::avancaProgresso() {
-    m_interacao.progresso(++m_posicao, m_total, m_rotulo);
+    m_contexto.interacao.progresso(++m_posicao, m_total, m_rotulo);
 }
 
 void GeracaoRemessa::concluiArquivos() {
-    for (auto &a : m_arquivos) {
-        a->texto.conclui();
-        a->arquivo.close();
-    }
-}
-
-void GeracaoRemessa::abandonaArquivos() {
     for (auto &a : m_arquivos)
-        a->arquivo.close();
+        a->texto->conclui();
+    for (auto &a : m_arquivos)
+        if (a->seguro)
+            a->caminho = a->seguro->conclui(a->nome);
 }
 
-void geraArquivoRemessa(const BancoDados &banco, Interacao &interacao, const QString &textoFalha,
-                        const ConclusaoRemessa &conclusao, QString &caminho,
-                        const std::function<void(GeracaoRemessa &)> &corpo) {
-    GeracaoRemessa geracao(banco, interacao);
-    bool falhou = false;
-    QString motivo;
-    try {
-        interacao.progresso(0, 0, u"..."_s);
-        // The date of the names is read before the body's queries: a query read row by row must not
-        // see another statement run before it is read to its end.
-        geracao.leDataServidor();
-        corpo(geracao);
-        geracao.concluiArquivos();
-        caminho = geracao.caminho();
-    } catch (const AbortoSilencioso &) {
-        geracao.abandonaArquivos();
-        caminho = geracao.caminho();
-        throw;
-    } catch (const Erro &e) {
-        falhou = true;
-        motivo = e.mensagem();
-    } catch (const std::exception &e) {
-        falhou = true;
-        motivo = QString::fromUtf8(e.what());
-    }
-    if (falhou) {
-        geracao.abandonaArquivos();
-        caminho = geracao.caminho();
+ResultadoRemessa geraArquivoRemessa(const ContextoRemessa &contexto, const QString &textoFalha,
+                                    const ConclusaoRemessa &conclusao,
+                                    const std::function<void(GeracaoRemessa &)> &corpo) {
+    Interacao &interacao = contexto.interacao;
+    ResultadoRemessa resultado;
+    {
+        GeracaoRemessa geracao(contexto);
+        try {
+            interacao.progresso(0, 0, u"..."_s);
+            // The date of the names is read before the body's queries: a query read row by row must not
+            // see another statement run before it is read to its end.
+            geracao.leDataServidor();
+            corpo(geracao);
+            geracao.concluiArquivos();
+        } catch (const Erro &e) {
+            resultado.falha = textoFalha + e.mensagem();
+        } catch (const std::exception &e) {
+            resultado.falha = textoFalha + QString::fromUtf8(e.what());
+        }
+        resultado.arquivos = geracao.caminhos();
+    } // a file not completed is removed here, before the user is told
+    if (!resultado.gravado()) {
         interacao.ocultaProgresso();
-        interacao.erro(textoFalha + motivo);
-        throw AbortoSilencioso();
+        interacao.erro(resultado.falha);
+        return resultado;
     }
     if (conclusao.ocultaProgresso)
         interacao.ocultaProgresso();
     if (!conclusao.mensagem.isEmpty())
         interacao.informacao(conclusao.mensagem);
+    return resultado;
 }
 
 namespace FalhaRemessa {

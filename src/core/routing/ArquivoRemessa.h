@@ -1,7 +1,10 @@
 #pragma once
 
+#include "common/Configuracao.h"
+
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,6 +13,7 @@
 class ArquivoTextoAnsi;
 class BancoDados;
 class Interacao;
+class QIODevice;
 
 // What the Roadnet and PathFind writers share: the fixed-width fields, the numbers written as text, the
 // naming of the export files and the skeleton of a writer run (files, progress, closing message,
@@ -59,37 +63,58 @@ struct ConclusaoRemessa {
     QString mensagem; // information shown to the user; empty for none
 };
 
+// The run a writer works for: the session, the person, the regional settings, the folder and the company.
+struct ContextoRemessa {
+    const BancoDados &banco;
+    Interacao &interacao;
+    QString pasta;
+    int codigoEmpresa = 0;
+    ConfiguracaoRegional regional = {};
+    // Where each file's bytes go, given the file's path. Unset: into the folder, under a temporary name
+    // until the file is complete (ArquivoSeguro). A test gives a buffer or a device that fails.
+    std::function<QIODevice &(const QString &caminho)> destino;
+};
+
+// What a writer did: the paths it named, and the failure it showed (empty when the files were written).
+struct ResultadoRemessa {
+    QStringList arquivos;
+    QString falha;
+    bool gravado() const { return falha.isEmpty(); }
+    QString caminho(int i = 0) const { return arquivos.value(i); }
+};
+
 // The files and progress of one writer run. The writer's body creates its files and writes its lines;
 // geraArquivoRemessa runs the body and owns the ending, successful or not.
 class GeracaoRemessa {
 public:
-    GeracaoRemessa(const BancoDados &banco, Interacao &interacao);
+    explicit GeracaoRemessa(const ContextoRemessa &contexto);
     ~GeracaoRemessa();
     GeracaoRemessa(const GeracaoRemessa &) = delete;
     GeracaoRemessa &operator=(const GeracaoRemessa &) = delete;
 
-    // Creates the folder with its missing parents and the file of the server's date, taking "_1",
-    // "_2", ... when a file of that name exists (also one that another workstation creates meanwhile:
-    // an existing file is never overwritten). Raises Erro when the folder or the file cannot be made.
-    ArquivoTextoAnsi &criaArquivo(const QString &pasta, const QString &nomeBase);
+    // Creates the folder with its missing parents and names the file of the server's date, taking "_1",
+    // "_2", ... when a file of that name exists. The lines go to a temporary file that takes the name
+    // once complete; should another workstation take the name meanwhile, the next number is taken (an
+    // existing file is never overwritten). Raises Erro when the folder or the file cannot be made.
+    ArquivoTextoAnsi &criaArquivo(const QString &nomeBase);
     // The server's date, which the names carry; read once.
     void leDataServidor();
     // Full path of the i-th file named; empty when there is none yet.
     QString caminho(int i = 0) const;
+    QStringList caminhos() const;
+    const ContextoRemessa &contexto() const { return m_contexto; }
 
     // "Gerando arquivo <path of the first file>..." with the bar from 0 to total, then one step a row.
     void iniciaProgresso(int total);
     void avancaProgresso();
 
-    // Writes out what is buffered and closes every file; raises Erro when bytes cannot be written.
+    // Writes out what is buffered and gives every file its name; raises Erro when bytes cannot be
+    // written.
     void concluiArquivos();
-    // Closes every file after a failure, ignoring further errors; the lines written stay.
-    void abandonaArquivos();
 
 private:
     struct Arquivo;
-    const BancoDados &m_banco;
-    Interacao &m_interacao;
+    const ContextoRemessa &m_contexto;
     QDate m_data;
     std::vector<std::unique_ptr<Arquivo>> m_arquivos;
     QString m_rotulo;
@@ -98,14 +123,12 @@ private:
 };
 
 // Runs the body of a writer: the label "..." first, then the body, which creates its files and writes
-// its lines; then the files are completed and the conclusion is shown. `caminho` receives the path of
-// the first file. On any failure the files are closed (keeping the lines written), the progress display
-// is hidden, `caminho` receives the path fixed so far (empty when no file was named), the user is shown
-// `textoFalha` followed by the error's text, and AbortoSilencioso is raised: the calling run ends there,
-// marks nothing and shows nothing more.
-void geraArquivoRemessa(const BancoDados &banco, Interacao &interacao, const QString &textoFalha,
-                        const ConclusaoRemessa &conclusao, QString &caminho,
-                        const std::function<void(GeracaoRemessa &)> &corpo);
+// its lines; then the files are completed and the conclusion is shown. On any failure nothing of the
+// files remains, the progress display is hidden and the user is shown `textoFalha` followed by the
+// error's text; the result then carries that failure, and the paths fixed so far.
+ResultadoRemessa geraArquivoRemessa(const ContextoRemessa &contexto, const QString &textoFalha,
+                                    const ConclusaoRemessa &conclusao,
+                                    const std::function<void(GeracaoRemessa &)> &corpo);
 
 // The error texts the writers show before the error's own text.
 namespace FalhaRemessa {

@@ -30,7 +30,8 @@ QByteArray textoWindows1252(QStringView texto) {
     return bytes;
 }
 
-ArquivoTextoAnsi::ArquivoTextoAnsi(QIODevice &dispositivo) : m_dispositivo(dispositivo) {}
+ArquivoTextoAnsi::ArquivoTextoAnsi(QIODevice &dispositivo, QString nome)
+    : m_dispositivo(dispositivo), m_nome(std::move(nome)) {}
 
 void ArquivoTextoAnsi::escreveLinha(const QString &linha) {
     m_bytes.resize(linha.size() + 2);
@@ -54,7 +55,9 @@ void ArquivoTextoAnsi::conclui() {
 
 void ArquivoTextoAnsi::falhaGravacao() const {
     QString destino;
-    if (const auto *arquivo = qobject_cast<const QFileDevice *>(&m_dispositivo))
+    if (!m_nome.isEmpty())
+        destino = QStringLiteral(" ") + m_nome;
+    else if (const auto *arquivo = qobject_cast<const QFileDevice *>(&m_dispositivo))
         destino = QStringLiteral(" ") + arquivo->fileName();
     throw Erro(
         QStringLiteral("Não foi possível gravar no arquivo%1: %2").arg(destino, m_dispositivo.errorString()));

@@ -17,7 +17,9 @@ QByteArray textoWindows1252(QStringView texto);
 // success.
 class ArquivoTextoAnsi {
 public:
-    explicit ArquivoTextoAnsi(QIODevice &dispositivo);
+    // `nome` is the file the user knows the lines by (the device may be a temporary file); by default the
+    // device's own file name.
+    explicit ArquivoTextoAnsi(QIODevice &dispositivo, QString nome = QString());
 
     // One record. A line break or other control character inside the text would split the record in
     // two for the reader, so each becomes a blank (the width stays the same).
@@ -29,5 +31,6 @@ private:
     [[noreturn]] void falhaGravacao() const;
 
     QIODevice &m_dispositivo;
+    QString m_nome;
     QByteArray m_bytes;
 };

@@ -19,8 +19,15 @@ ResultadoExportacao PlanejadorArquivosRemessa::exporta(ExportacaoPedidos &run, c
         recusaOperacao(run.interacao(),
                        u"É necessário selecionar ao menos um pedido. Por favor verifique."_s);
     }
-    const Arquivos arquivos = escreveArquivos(run, pasta);
+    const Arquivos arquivos = escreveArquivos(
+        ContextoRemessa{run.banco(), run.interacao(), pasta, run.codigoEmpresa(), run.regional(), {}});
     r.arquivos = arquivos.todos;
     r.nomeMarcacao = arquivos.caminhoPedidos;
     return r;
+}
+
+QStringList PlanejadorArquivosRemessa::exige(const ResultadoRemessa &resultado) {
+    if (!resultado.gravado())
+        throw AbortoSilencioso();
+    return resultado.arquivos;
 }

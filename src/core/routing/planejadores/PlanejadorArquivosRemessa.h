@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routing/ArquivoRemessa.h"
 #include "routing/Planejador.h"
 
 #include <QStringList>
@@ -16,6 +17,9 @@ protected:
         QStringList todos;      // every file written, full paths
         QString caminhoPedidos; // the order file, whose path the marks carry
     };
-    // Writes the planner's files of the orders of list 1 into the folder.
-    virtual Arquivos escreveArquivos(ExportacaoPedidos &run, const QString &pasta) const = 0;
+    // Writes the planner's files of the orders of list 1 into the folder of the context.
+    virtual Arquivos escreveArquivos(const ContextoRemessa &contexto) const = 0;
+    // The paths a writer named; a writer that failed (and told the user) ends the run here, before
+    // anything is marked.
+    static QStringList exige(const ResultadoRemessa &resultado);
 };

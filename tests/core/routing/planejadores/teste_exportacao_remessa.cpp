@@ -20,10 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -121,8 +119,7 @@ INSERT INTO kovra_fro.equipamento (codigo_equipamento, numero_placa, ativo_inati
  (304, 'AAA0000', 'A', 1, 1);
 )"_s;
 
-using Gerador = std::function<void(const BancoDados &, Interacao &, const QString &pasta, QString &caminho,
-                                   QString *caminhoItens)>;
+using Gerador = std::function<ResultadoRemessa(const ContextoRemessa &)>;
 
 class ExportacaoRemessa : public ::testing::Test {
 protected:
@@ -179,48 +176,32 @@ struct Caso {
 
 const Caso kCasos[] = {
     {"Roadnet clientes da remessa",
-     [](auto &b, auto &i, auto &p, auto &c, auto *) {
-         geraRemessaClienteRoadnet(b, i, p, 1, ConsultaClientes::remessa(), c);
-     },
+     [](const ContextoRemessa &c) { return geraRemessaClienteRoadnet(c, ConsultaClientes::remessa()); },
      "REMESSA_CLIENTE", "roadnet_clientes.txt", nullptr, "Arquivo gerado com sucesso!", false, 4},
     {"Roadnet clientes da carga inicial",
-     [](auto &b, auto &i, auto &p, auto &c, auto *) {
-         geraRemessaClienteRoadnet(b, i, p, 1, ConsultaClientes::cargaInicial({2026, 3, 1}, {2026, 3, 12}),
-                                   c);
+     [](const ContextoRemessa &c) {
+         return geraRemessaClienteRoadnet(c, ConsultaClientes::cargaInicial({2026, 3, 1}, {2026, 3, 12}));
      },
      "REMESSA_CLIENTE", "roadnet_clientes_carga_inicial.txt", nullptr, "Arquivo gerado com sucesso!", false,
      4},
     {"PathFind clientes da remessa",
-     [](auto &b, auto &i, auto &p, auto &c, auto *) {
-         geraRemessaClientePathFind(b, i, p, 1, ConsultaClientes::remessa(), c);
-     },
+     [](const ContextoRemessa &c) { return geraRemessaClientePathFind(c, ConsultaClientes::remessa()); },
      "REMESSA_CLIENTE", "pathfind_clientes.txt", nullptr, nullptr, false, 4},
     {"Roadnet produtos da carga inicial",
-     [](auto &b, auto &i, auto &p, auto &c, auto *) {
-         geraRemessaProdutoRoadnet(b, i, p, 1, TipoRemessaProduto::CargaInicial, c);
-     },
+     [](const ContextoRemessa &c) { return geraRemessaProdutoRoadnet(c, TipoRemessaProduto::CargaInicial); },
      "REMESSA_PRODUTO", "roadnet_produtos.txt", nullptr, "Arquivo gerado com sucesso!", true, 2},
     {"PathFind produtos da carga inicial",
-     [](auto &b, auto &i, auto &p, auto &c, auto *) {
-         geraRemessaProdutoPathFind(b, i, p, 1, TipoRemessaProduto::CargaInicial, c);
-     },
+     [](const ContextoRemessa &c) { return geraRemessaProdutoPathFind(c, TipoRemessaProduto::CargaInicial); },
      "REMESSA_PRODUTO", "pathfind_produtos_carga_inicial.txt", nullptr, "Arquivo gerado com sucesso!", true,
      2},
     {"PathFind produtos da remessa",
-     [](auto &b, auto &i, auto &p, auto &c, auto *) {
-         geraRemessaProdutoPathFind(b, i, p, 1, TipoRemessaProduto::Remessa, c);
-     },
+     [](const ContextoRemessa &c) { return geraRemessaProdutoPathFind(c, TipoRemessaProduto::Remessa); },
      "REMESSA_PRODUTO", "pathfind_produtos.txt", nullptr, nullptr, true, 9},
-    {"Roadnet pedidos e itens",
-     [](auto &b, auto &i, auto &p, auto &c, auto *itens) {
-         geraRemessaPedidoRoadnet(b, i, kBrasil, p, 1, c, itens);
-     },
+    {"Roadnet pedidos e itens", [](const ContextoRemessa &c) { return geraRemessaPedidoRoadnet(c); },
      "Pedido", "roadnet_pedidos.txt", "roadnet_itens.txt", "Arquivos gerados com sucesso!", true, 8},
-    {"PathFind pedidos",
-     [](auto &b, auto &i, auto &p, auto &c, auto *) { geraRemessaPedidoPathFind(b, i, p, 1, c); },
+    {"PathFind pedidos", [](const ContextoRemessa &c) { return geraRemessaPedidoPathFind(c); },
      "REMESSA_PEDIDO", "pathfind_pedidos.txt", nullptr, "Arquivos gerados com sucesso!", true, 8},
-    {"PathFind veículos",
-     [](auto &b, auto &i, auto &p, auto &c, auto *) { geraRemessaVeiculoPathFind(b, i, p, c); },
+    {"PathFind veículos", [](const ContextoRemessa &c) { return geraRemessaVeiculoPathFind(c); },
      "REMESSA_VEICULO", "pathfind_veiculos.txt", nullptr, "Arquivo gerado com sucesso!", true, 2},
 };
 
@@ -230,8 +211,9 @@ TEST_F(ExportacaoRemessa, CadaArquivoByteAByte) {
         SCOPED_TRACE(caso.nome);
         InteracaoTeste registro;
         const QString destino = pasta(QString::number(++n));
-        QString caminho, caminhoItens;
-        caso.gera(banco, registro, destino, caminho, &caminhoItens);
+        const ResultadoRemessa r = caso.gera({banco, registro, destino, 1, kBrasil, {}});
+        ASSERT_TRUE(r.gravado()) << r.falha.toStdString();
+        const QString caminho = r.caminho(), caminhoItens = r.caminho(1);
 
         EXPECT_EQ(caminho, esperadoCaminho(destino, QString::fromLatin1(caso.base)));
         EXPECT_EQ(conteudo(caminho), esperado(caso.arquivo));
@@ -254,9 +236,9 @@ TEST_F(ExportacaoRemessa, ExecucoesNoMesmoDiaNumeramOsArquivos) {
     const QString destino = pasta(u"dia"_s);
     QStringList caminhos;
     for (int i = 0; i < 3; ++i) {
-        QString caminho;
-        geraRemessaClienteRoadnet(banco, interacao, destino, 1, ConsultaClientes::remessa(), caminho);
-        caminhos << caminho;
+        caminhos << geraRemessaClienteRoadnet({banco, interacao, destino, 1, kBrasil, {}},
+                                              ConsultaClientes::remessa())
+                        .caminho();
     }
     EXPECT_EQ(caminhos, QStringList({esperadoCaminho(destino, u"REMESSA_CLIENTE"_s),
                                      esperadoCaminho(destino, u"REMESSA_CLIENTE"_s, u"_1"_s),
@@ -278,15 +260,15 @@ TEST_F(ExportacaoRemessa, PedidoMudadoDuranteALeituraFicaComSeusItens) {
         outro.esperaBloqueio(processo); // the export waits for the items
         outro.executa(u"COMMIT"_s);
     });
-    QString caminho, itens;
-    geraRemessaPedidoRoadnet(banco, interacao, kBrasil, pasta(u"durante"_s), 1, caminho, &itens);
+    const ResultadoRemessa durante =
+        geraRemessaPedidoRoadnet({banco, interacao, pasta(u"durante"_s), 1, kBrasil, {}});
     confirma.join();
 
-    QString caminhoDepois, itensDepois;
-    geraRemessaPedidoRoadnet(banco, interacao, kBrasil, pasta(u"depois"_s), 1, caminhoDepois, &itensDepois);
-    EXPECT_EQ(conteudo(caminho), conteudo(caminhoDepois));
-    EXPECT_EQ(conteudo(itens), conteudo(itensDepois));
-    EXPECT_TRUE(conteudo(caminho).startsWith("5002;101;")) << "5001 now belongs to client 105";
+    const ResultadoRemessa depois =
+        geraRemessaPedidoRoadnet({banco, interacao, pasta(u"depois"_s), 1, kBrasil, {}});
+    EXPECT_EQ(conteudo(durante.caminho(0)), conteudo(depois.caminho(0)));
+    EXPECT_EQ(conteudo(durante.caminho(1)), conteudo(depois.caminho(1)));
+    EXPECT_TRUE(conteudo(durante.caminho(0)).startsWith("5002;101;")) << "5001 now belongs to client 105";
 }
 
 // Every writer, given a folder that cannot exist (below a file), shows its own message and ends the
@@ -310,9 +292,9 @@ TEST_F(ExportacaoRemessa, PastaQueNaoPodeSerCriada) {
         const Caso &caso = *std::find_if(std::begin(kCasos), std::end(kCasos),
                                          [&](const Caso &c) { return std::string(c.nome) == nome; });
         InteracaoTeste registro;
-        QString caminho = u"anterior"_s;
-        EXPECT_THROW(caso.gera(banco, registro, impossivel, caminho, nullptr), AbortoSilencioso);
-        EXPECT_EQ(caminho, QString());
+        const ResultadoRemessa r = caso.gera({banco, registro, impossivel, 1, kBrasil, {}});
+        EXPECT_FALSE(r.gravado());
+        EXPECT_TRUE(r.arquivos.isEmpty());
         EXPECT_EQ(registro.textos(InteracaoTeste::Tipo::Erro),
                   QStringList{texto + u"Não foi possível criar a pasta "_s + impossivel + u'.'});
         EXPECT_TRUE(registro.textos(InteracaoTeste::Tipo::Informacao).isEmpty());
@@ -323,11 +305,10 @@ TEST_F(ExportacaoRemessa, PastaQueNaoPodeSerCriada) {
 TEST_F(ExportacaoRemessa, ConsultaQueFalhaNaoCriaArquivo) {
     t.executa(u"ALTER TABLE kovra_fin.tipo_cadastro RENAME COLUMN codigo TO codigo_antigo"_s);
     const QString destino = pasta(u"consulta"_s);
-    QString caminho = u"anterior"_s;
-    EXPECT_THROW(
-        geraRemessaClientePathFind(banco, interacao, destino, 1, ConsultaClientes::remessa(), caminho),
-        AbortoSilencioso);
-    EXPECT_EQ(caminho, QString());
+    const ResultadoRemessa r =
+        geraRemessaClientePathFind({banco, interacao, destino, 1, kBrasil, {}}, ConsultaClientes::remessa());
+    EXPECT_FALSE(r.gravado());
+    EXPECT_TRUE(r.arquivos.isEmpty());
     const QStringList erros = interacao.textos(InteracaoTeste::Tipo::Erro);
     ASSERT_EQ(erros.size(), 1);
     EXPECT_TRUE(erros[0].startsWith(FalhaRemessa::clientes())) << erros[0].toStdString();
@@ -339,43 +320,62 @@ int descritoresAbertos() {
     return static_cast<int>(QDir(u"/proc/self/fd"_s).entryList(QDir::Files).size());
 }
 
+// A device that takes `limite` bytes and then refuses, as a full disk does.
+class DispositivoQueEnche : public QIODevice {
+public:
+    explicit DispositivoQueEnche(qint64 limite) : m_limite(limite) { open(QIODevice::WriteOnly); }
+    QByteArray bytes;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *dados, qint64 tamanho) override {
+        const qint64 cabe = std::min(tamanho, m_limite - qint64(bytes.size()));
+        if (cabe < tamanho)
+            setErrorString(u"Não há espaço disponível no dispositivo"_s);
+        if (cabe <= 0)
+            return -1;
+        bytes.append(dados, cabe);
+        return cabe;
+    }
+
+private:
+    qint64 m_limite;
+};
+
 // The disk fills while the order file is written: the user sees the orders writer's message with the
-// system's reason, the file keeps what fitted, nothing stays open, and the run that called the writer
-// ends there, silently, without marking its orders.
+// device's reason and the file's name, the result carries it (so the calling run marks nothing), and
+// no file is left in the folder.
 TEST_F(ExportacaoRemessa, DiscoCheioNoMeioDaGravacao) {
     const QString destino = pasta(u"cheio"_s);
-    ASSERT_TRUE(QDir().mkpath(destino));
-    const int abertos = descritoresAbertos();
+    DispositivoQueEnche pedidos(120), itens(1 << 20);
+    ContextoRemessa contexto{banco, interacao, destino, 1, kBrasil, {}};
+    contexto.destino = [&](const QString &caminho) -> QIODevice & {
+        return caminho.contains(u"Pedido"_s) ? static_cast<QIODevice &>(pedidos) : itens;
+    };
+    const ResultadoRemessa r = geraRemessaPedidoRoadnet(contexto);
 
-    constexpr rlim_t limite = 120; // bytes a file may have: less than the order file needs
-    rlimit anterior{};
-    getrlimit(RLIMIT_FSIZE, &anterior);
-    const auto sinalAnterior = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit pequeno = anterior;
-    pequeno.rlim_cur = limite;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &pequeno), 0);
-
-    QString caminho;
-    bool marcou = false;
-    const bool concluiu = executaComando(interacao, [&] {
-        geraRemessaPedidoRoadnet(banco, interacao, kBrasil, destino, 1, caminho);
-        marcou = true;
-    });
-
-    setrlimit(RLIMIT_FSIZE, &anterior);
-    std::signal(SIGXFSZ, sinalAnterior);
-
-    EXPECT_FALSE(concluiu);
-    EXPECT_FALSE(marcou);
-    EXPECT_EQ(caminho, esperadoCaminho(destino, u"Pedido"_s));
-    const QStringList erros = interacao.textos(InteracaoTeste::Tipo::Erro);
-    ASSERT_EQ(erros.size(), 1);
-    EXPECT_TRUE(
-        erros[0].startsWith(FalhaRemessa::pedidos() + u"Não foi possível gravar no arquivo "_s + caminho))
-        << erros[0].toStdString();
-    EXPECT_TRUE(interacao.textos(InteracaoTeste::Tipo::Falha).isEmpty());
+    EXPECT_FALSE(r.gravado());
+    const QString caminho = esperadoCaminho(destino, u"Pedido"_s);
+    EXPECT_EQ(r.caminho(), caminho);
+    EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Erro),
+              QStringList{FalhaRemessa::pedidos() + u"Não foi possível gravar no arquivo "_s + caminho +
+                          u": Não há espaço disponível no dispositivo"_s});
     EXPECT_TRUE(interacao.textos(InteracaoTeste::Tipo::Informacao).isEmpty());
-    EXPECT_EQ(conteudo(caminho), esperado("roadnet_pedidos.txt").left(limite));
+    EXPECT_EQ(pedidos.bytes, esperado("roadnet_pedidos.txt").left(120));
+}
+
+// A writer that fails leaves nothing in the folder the planner reads (not even half a file), and
+// nothing open.
+TEST_F(ExportacaoRemessa, FalhaNaoDeixaArquivoPelaMetade) {
+    const QString destino = pasta(u"metade"_s);
+    const int abertos = descritoresAbertos();
+    // an item of the last order weighs "NaN": the writer stops there, after the lines of the others
+    t.executa(u"UPDATE kovra_ven.item_pedido SET quantidade = 'NaN' WHERE sequencial_item_pedido = 8"_s);
+    const ResultadoRemessa r = geraRemessaPedidoRoadnet({banco, interacao, destino, 1, kBrasil, {}});
+    EXPECT_FALSE(r.gravado());
+    EXPECT_TRUE(interacao.textos(InteracaoTeste::Tipo::Erro).value(0).contains(u"NaN"_s));
+    EXPECT_TRUE(QDir(destino).entryList(QDir::Files | QDir::Hidden).isEmpty())
+        << QDir(destino).entryList(QDir::Files | QDir::Hidden).join(u", "_s).toStdString();
     EXPECT_EQ(descritoresAbertos(), abertos);
 }
 

@@ -2,13 +2,13 @@
 
 #include "common/Erros.h"
 #include "common/Interacao.h"
+#include "common/arquivos/ArquivoSeguro.h"
 #include "common/arquivos/ArquivoTextoAnsi.h"
 #include "routing/ArquivoRemessa.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cmath>
@@ -28,18 +28,16 @@ QString geraArquivoTexto(ExportacaoPedidos &run, const QStringList &linhas, bool
     const QString rotulo = u"Gerando Arquivo "_s + nome + u"..."_s;
     interacao.progresso(0, int(linhas.size()), rotulo);
     const QString caminho = QDir(pasta).filePath(nome);
-    QFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Erro(u"Não foi possível criar o arquivo "_s + QDir::toNativeSeparators(caminho) + u": "_s +
-                   arquivo.errorString());
-    ArquivoTextoAnsi texto(arquivo);
+    // Written aside and named when complete; a file of the same second's name is replaced, as the
+    // planner has always had it.
+    ArquivoSeguro arquivo(pasta);
+    ArquivoTextoAnsi texto(arquivo.dispositivo(), QDir::toNativeSeparators(caminho));
     for (int i = 0; i < linhas.size(); ++i) {
         texto.escreveLinha(linhas[i]);
         interacao.progresso(i + 1, int(linhas.size()), rotulo);
     }
     texto.conclui();
-    arquivo.close();
-    return caminho;
+    return arquivo.concluiSubstituindo(caminho);
 }
 
 } // namespace

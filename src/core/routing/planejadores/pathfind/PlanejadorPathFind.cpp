@@ -21,13 +21,10 @@ AparenciaLayout PlanejadorPathFind::aparencia() const {
     return a;
 }
 
-PlanejadorArquivosRemessa::Arquivos PlanejadorPathFind::escreveArquivos(ExportacaoPedidos &run,
-                                                                        const QString &pasta) const {
-    QString clientes, produtos, pedidos;
-    geraRemessaClientePathFind(run.banco(), run.interacao(), pasta, run.codigoEmpresa(),
-                               ConsultaClientes::remessa(), clientes);
-    geraRemessaProdutoPathFind(run.banco(), run.interacao(), pasta, run.codigoEmpresa(),
-                               TipoRemessaProduto::Remessa, produtos);
-    geraRemessaPedidoPathFind(run.banco(), run.interacao(), pasta, run.codigoEmpresa(), pedidos);
-    return {{clientes, produtos, pedidos}, pedidos};
+PlanejadorArquivosRemessa::Arquivos
+PlanejadorPathFind::escreveArquivos(const ContextoRemessa &contexto) const {
+    QStringList todos = exige(geraRemessaClientePathFind(contexto, ConsultaClientes::remessa()));
+    todos << exige(geraRemessaProdutoPathFind(contexto, TipoRemessaProduto::Remessa));
+    const QStringList pedidos = exige(geraRemessaPedidoPathFind(contexto));
+    return {todos << pedidos, pedidos.value(0)};
 }

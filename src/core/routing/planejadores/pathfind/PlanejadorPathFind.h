@@ -13,7 +13,7 @@ public:
     }
 
 protected:
-    Arquivos escreveArquivos(ExportacaoPedidos &run, const QString &pasta) const override;
+    Arquivos escreveArquivos(const ContextoRemessa &contexto) const override;
 
 private:
     bool m_proprio;

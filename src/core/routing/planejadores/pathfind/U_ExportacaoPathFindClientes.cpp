@@ -2,8 +2,7 @@
 
 #include "routing/planejadores/roadnet/U_ExportacaoRoadnetClientes.h"
 
-void geraRemessaClientePathFind(const BancoDados &banco, Interacao &interacao, const QString &pasta,
-                                int codigoEmpresa, const ConsultaClientes &consulta, QString &caminho) {
-    geraRemessaCliente(banco, interacao, pasta, codigoEmpresa, consulta, CoordenadasCliente::ComPonto, {},
-                       caminho);
+ResultadoRemessa geraRemessaClientePathFind(const ContextoRemessa &contexto,
+                                            const ConsultaClientes &consulta) {
+    return geraRemessaCliente(contexto, consulta, CoordenadasCliente::ComPonto, {});
 }

@@ -7,10 +7,9 @@
 
 using namespace Qt::StringLiterals;
 
-void geraRemessaPedidoPathFind(const BancoDados &banco, Interacao &interacao, const QString &pasta,
-                               int codigoEmpresa, QString &caminho) {
+ResultadoRemessa geraRemessaPedidoPathFind(const ContextoRemessa &contexto) {
     auto corpo = [&](GeracaoRemessa &g) {
-        PedidosComItens leitura(banco, codigoEmpresa, PedidosComItens::Valor);
+        PedidosComItens leitura(contexto.banco, contexto.codigoEmpresa, PedidosComItens::Valor);
         const Consulta &i = leitura.itens();
         const int cliente = leitura.colunaPedido(u"CODIGO_CLIENTE"_s),
                   tipoEntrega = leitura.colunaPedido(u"TIPO_ENTREGA"_s), ano = leitura.colunaPedido(u"ANO"_s),
@@ -21,7 +20,7 @@ void geraRemessaPedidoPathFind(const BancoDados &banco, Interacao &interacao, co
         const int produto = leitura.colunaItem(u"CODIGO_PRODUTO"_s), volume = leitura.colunaItem(u"VOLUME"_s),
                   caixa = leitura.colunaItem(u"QUANTIDADE_CAIXA"_s);
 
-        ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_PEDIDO"_s);
+        ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_PEDIDO"_s);
         g.iniciaProgresso(leitura.totalPedidos());
 
         auto campo = [&](int coluna, TipoCampo tipo, int largura) {
@@ -57,6 +56,6 @@ void geraRemessaPedidoPathFind(const BancoDados &banco, Interacao &interacao, co
             g.avancaProgresso();
         }
     };
-    geraArquivoRemessa(banco, interacao, FalhaRemessa::pedidos(), {true, u"Arquivos gerados com sucesso!"_s},
-                       caminho, corpo);
+    return geraArquivoRemessa(contexto, FalhaRemessa::pedidos(), {true, u"Arquivos gerados com sucesso!"_s},
+                              corpo);
 }

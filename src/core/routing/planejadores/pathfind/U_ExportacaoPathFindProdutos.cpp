@@ -6,17 +6,16 @@
 
 using namespace Qt::StringLiterals;
 
-void geraRemessaProdutoPathFind(const BancoDados &banco, Interacao &interacao, const QString &pasta,
-                                int codigoEmpresa, TipoRemessaProduto tipo, QString &caminho) {
+ResultadoRemessa geraRemessaProdutoPathFind(const ContextoRemessa &contexto, TipoRemessaProduto tipo) {
     auto corpo = [&](GeracaoRemessa &g) {
-        Consulta c(banco, sqlConsultaProdutos(tipo));
-        executaConsultaProdutos(c, tipo, codigoEmpresa);
+        Consulta c(contexto.banco, sqlConsultaProdutos(tipo));
+        executaConsultaProdutos(c, tipo, contexto.codigoEmpresa);
         const int codigo = indiceColuna(c, u"CODIGO_PRODUTO"_s),
                   linha = indiceColuna(c, u"SEQUENCIAL_LINHA"_s), descricao = indiceColuna(c, u"DESCRICAO"_s),
                   caixa = indiceColuna(c, u"QUANTIDADE_CAIXA"_s),
                   pesoBruto = indiceColuna(c, u"PESO_BRUTO"_s),
                   pesoLiquido = indiceColuna(c, u"PESO_LIQUIDO"_s), situacao = indiceColuna(c, u"SITUACAO"_s);
-        ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_PRODUTO"_s);
+        ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_PRODUTO"_s);
         g.iniciaProgresso(c.linhas());
 
         auto a = [&](int coluna, int largura) {
@@ -37,5 +36,5 @@ void geraRemessaProdutoPathFind(const BancoDados &banco, Interacao &interacao, c
     ConclusaoRemessa conclusao{true, QString()};
     if (tipo == TipoRemessaProduto::CargaInicial)
         conclusao.mensagem = u"Arquivo gerado com sucesso!"_s;
-    geraArquivoRemessa(banco, interacao, FalhaRemessa::produtos(), conclusao, caminho, corpo);
+    return geraArquivoRemessa(contexto, FalhaRemessa::produtos(), conclusao, corpo);
 }

@@ -7,15 +7,14 @@
 
 using namespace Qt::StringLiterals;
 
-void geraRemessaVeiculoPathFind(const BancoDados &banco, Interacao &interacao, const QString &pasta,
-                                QString &caminho) {
+ResultadoRemessa geraRemessaVeiculoPathFind(const ContextoRemessa &contexto) {
     auto corpo = [&](GeracaoRemessa &g) {
-        Consulta c(banco, ConsultasRemessa::remessaVeiculo());
+        Consulta c(contexto.banco, ConsultasRemessa::remessaVeiculo());
         c.exata().completa().executa();
         const int placa = indiceColuna(c, u"NUMERO_PLACA"_s), codigo = indiceColuna(c, u"CODIGO"_s),
                   situacao = indiceColuna(c, u"SITUACAO"_s), carga = indiceColuna(c, u"CAPACIDADE_CARGA"_s),
                   m3 = indiceColuna(c, u"CAPACIDADE_M3"_s);
-        ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_VEICULO"_s);
+        ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_VEICULO"_s);
         g.iniciaProgresso(c.linhas());
 
         auto campo = [&](int coluna, TipoCampo tipo, int largura) {
@@ -35,6 +34,6 @@ void geraRemessaVeiculoPathFind(const BancoDados &banco, Interacao &interacao, c
             g.avancaProgresso();
         }
     };
-    geraArquivoRemessa(banco, interacao, FalhaRemessa::veiculos(), {true, u"Arquivo gerado com sucesso!"_s},
-                       caminho, corpo);
+    return geraArquivoRemessa(contexto, FalhaRemessa::veiculos(), {true, u"Arquivo gerado com sucesso!"_s},
+                              corpo);
 }

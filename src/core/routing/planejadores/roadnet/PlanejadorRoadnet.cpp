@@ -22,12 +22,9 @@ std::unique_ptr<LeitorRotas> PlanejadorRoadnet::leitorRetorno() const {
     return std::make_unique<LeitorRoadnet>();
 }
 
-PlanejadorArquivosRemessa::Arquivos PlanejadorRoadnet::escreveArquivos(ExportacaoPedidos &run,
-                                                                       const QString &pasta) const {
-    QString clientes, pedidos, itens;
-    geraRemessaClienteRoadnet(run.banco(), run.interacao(), pasta, run.codigoEmpresa(),
-                              ConsultaClientes::remessa(), clientes);
-    geraRemessaPedidoRoadnet(run.banco(), run.interacao(), run.regional(), pasta, run.codigoEmpresa(),
-                             pedidos, &itens);
-    return {{clientes, pedidos, itens}, pedidos};
+PlanejadorArquivosRemessa::Arquivos
+PlanejadorRoadnet::escreveArquivos(const ContextoRemessa &contexto) const {
+    QStringList todos = exige(geraRemessaClienteRoadnet(contexto, ConsultaClientes::remessa()));
+    const QStringList pedidos = exige(geraRemessaPedidoRoadnet(contexto));
+    return {todos << pedidos, pedidos.value(0)};
 }

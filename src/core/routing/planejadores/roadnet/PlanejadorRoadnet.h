@@ -10,5 +10,5 @@ public:
     std::unique_ptr<LeitorRotas> leitorRetorno() const override;
 
 protected:
-    Arquivos escreveArquivos(ExportacaoPedidos &run, const QString &pasta) const override;
+    Arquivos escreveArquivos(const ContextoRemessa &contexto) const override;
 };

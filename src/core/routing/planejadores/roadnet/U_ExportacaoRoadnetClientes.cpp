@@ -6,12 +6,11 @@
 
 using namespace Qt::StringLiterals;
 
-void geraRemessaCliente(const BancoDados &banco, Interacao &interacao, const QString &pasta,
-                        int codigoEmpresa, const ConsultaClientes &consulta, CoordenadasCliente coordenadas,
-                        const ConclusaoRemessa &conclusao, QString &caminho) {
+ResultadoRemessa geraRemessaCliente(const ContextoRemessa &contexto, const ConsultaClientes &consulta,
+                                    CoordenadasCliente coordenadas, const ConclusaoRemessa &conclusao) {
     auto corpo = [&](GeracaoRemessa &g) {
-        Consulta c(banco, consulta.sql());
-        consulta.executa(c, codigoEmpresa);
+        Consulta c(contexto.banco, consulta.sql());
+        consulta.executa(c, contexto.codigoEmpresa);
         const int codigo = indiceColuna(c, u"CODIGO_CLIENTE"_s), razao = indiceColuna(c, u"RAZAO_SOCIAL"_s),
                   endereco = indiceColuna(c, u"ENDERECO"_s), municipio = indiceColuna(c, u"MUNICIPIO"_s),
                   bairro = indiceColuna(c, u"BAIRRO"_s), estado = indiceColuna(c, u"ESTADO"_s),
@@ -21,7 +20,7 @@ void geraRemessaCliente(const BancoDados &banco, Interacao &interacao, const QSt
                   horaInicial = indiceColuna(c, u"HORA_INICIAL"_s),
                   horaFinal = indiceColuna(c, u"HORA_FINAL"_s), cnpj = indiceColuna(c, u"CNPJ"_s);
 
-        ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_CLIENTE"_s);
+        ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_CLIENTE"_s);
         g.iniciaProgresso(c.linhas());
         // Names and places lose their accents and the characters the planners cannot read (the comma
         // before the street's number among them).
@@ -46,11 +45,11 @@ void geraRemessaCliente(const BancoDados &banco, Interacao &interacao, const QSt
             g.avancaProgresso();
         }
     };
-    geraArquivoRemessa(banco, interacao, FalhaRemessa::clientes(), conclusao, caminho, corpo);
+    return geraArquivoRemessa(contexto, FalhaRemessa::clientes(), conclusao, corpo);
 }
 
-void geraRemessaClienteRoadnet(const BancoDados &banco, Interacao &interacao, const QString &pasta,
-                               int codigoEmpresa, const ConsultaClientes &consulta, QString &caminho) {
-    geraRemessaCliente(banco, interacao, pasta, codigoEmpresa, consulta, CoordenadasCliente::ComVirgula,
-                       {false, u"Arquivo gerado com sucesso!"_s}, caminho);
+ResultadoRemessa geraRemessaClienteRoadnet(const ContextoRemessa &contexto,
+                                           const ConsultaClientes &consulta) {
+    return geraRemessaCliente(contexto, consulta, CoordenadasCliente::ComVirgula,
+                              {false, u"Arquivo gerado com sucesso!"_s});
 }

@@ -26,11 +26,10 @@ QString comVirgula(const QString &exato, int casas) {
 }
 } // namespace
 
-void geraRemessaPedidoRoadnet(const BancoDados &banco, Interacao &interacao,
-                              const ConfiguracaoRegional &regional, const QString &pasta, int codigoEmpresa,
-                              QString &caminho, QString *caminhoItens) {
+ResultadoRemessa geraRemessaPedidoRoadnet(const ContextoRemessa &contexto) {
     auto corpo = [&](GeracaoRemessa &g) {
-        PedidosComItens leitura(banco, codigoEmpresa, PedidosComItens::Volumes | PedidosComItens::Pesos);
+        PedidosComItens leitura(contexto.banco, contexto.codigoEmpresa,
+                                PedidosComItens::Volumes | PedidosComItens::Pesos);
         const Consulta &i = leitura.itens();
         const int pedido = leitura.colunaPedido(u"SEQUENCIAL_PEDIDO"_s),
                   cliente = leitura.colunaPedido(u"CODIGO_CLIENTE"_s),
@@ -39,14 +38,12 @@ void geraRemessaPedidoRoadnet(const BancoDados &banco, Interacao &interacao,
         const int produto = leitura.colunaItem(u"CODIGO_PRODUTO"_s),
                   caixa = leitura.colunaItem(u"QUANTIDADE_CAIXA"_s);
 
-        ArquivoTextoAnsi &pedidos = g.criaArquivo(pasta, u"Pedido"_s);
-        ArquivoTextoAnsi &itens = g.criaArquivo(pasta, u"Produto"_s);
-        if (caminhoItens)
-            *caminhoItens = g.caminho(1);
+        ArquivoTextoAnsi &pedidos = g.criaArquivo(u"Pedido"_s);
+        ArquivoTextoAnsi &itens = g.criaArquivo(u"Produto"_s);
         g.iniciaProgresso(leitura.totalPedidos());
 
         auto pesoRegional = [&](const QString &exato) {
-            return regional.formataDecimal(textoDecimal(exato, 3), true);
+            return contexto.regional.formataDecimal(textoDecimal(exato, 3), true);
         };
         qlonglong numeroItem = 0; // the item lines are numbered through the file
         while (leitura.proximoPedido()) {
@@ -66,6 +63,6 @@ void geraRemessaPedidoRoadnet(const BancoDados &banco, Interacao &interacao,
             g.avancaProgresso();
         }
     };
-    geraArquivoRemessa(banco, interacao, FalhaRemessa::pedidos(), {true, u"Arquivos gerados com sucesso!"_s},
-                       caminho, corpo);
+    return geraArquivoRemessa(contexto, FalhaRemessa::pedidos(), {true, u"Arquivos gerados com sucesso!"_s},
+                              corpo);
 }

@@ -6,13 +6,12 @@
 
 using namespace Qt::StringLiterals;
 
-void geraRemessaProdutoRoadnet(const BancoDados &banco, Interacao &interacao, const QString &pasta,
-                               int codigoEmpresa, TipoRemessaProduto tipo, QString &caminho) {
+ResultadoRemessa geraRemessaProdutoRoadnet(const ContextoRemessa &contexto, TipoRemessaProduto tipo) {
     auto corpo = [&](GeracaoRemessa &g) {
-        Consulta c(banco, sqlConsultaProdutos(tipo));
-        executaConsultaProdutos(c, tipo, codigoEmpresa);
+        Consulta c(contexto.banco, sqlConsultaProdutos(tipo));
+        executaConsultaProdutos(c, tipo, contexto.codigoEmpresa);
         const int codigo = indiceColuna(c, u"CODIGO_PRODUTO"_s), descricao = indiceColuna(c, u"DESCRICAO"_s);
-        ArquivoTextoAnsi &arquivo = g.criaArquivo(pasta, u"REMESSA_PRODUTO"_s);
+        ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_PRODUTO"_s);
         g.iniciaProgresso(c.linhas());
         while (c.proxima()) {
             // a ";" inside the description would split it into two fields
@@ -21,6 +20,6 @@ void geraRemessaProdutoRoadnet(const BancoDados &banco, Interacao &interacao, co
             g.avancaProgresso();
         }
     };
-    geraArquivoRemessa(banco, interacao, FalhaRemessa::produtos(), {true, u"Arquivo gerado com sucesso!"_s},
-                       caminho, corpo);
+    return geraArquivoRemessa(contexto, FalhaRemessa::produtos(), {true, u"Arquivo gerado com sucesso!"_s},
+                              corpo);
 }
