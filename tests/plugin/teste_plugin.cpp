@@ -2,14 +2,12 @@
 #include "Biblioteca.h"
 #include "InteracaoTeste.h"
 #include "U_Datamodule_Library.h"
+#include "common/InteracaoDialogos.h"
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -103,19 +101,16 @@ TEST(Biblioteca, LibExitLimpaAReferenciaAntesDeDestruir) {
     EXPECT_EQ(DataModule_Library, nullptr);
 }
 
-// Closes the modal screen once it is up, remembering that it was shown.
+// Closes the modal screen once it is up, remembering that it was shown modal.
 struct FechaTelaModal {
     bool aberta = false;
-    QTimer timer;
+    RespostasPreDefinidas respostas;
     FechaTelaModal() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            if (QWidget *modal = QApplication::activeModalWidget();
-                modal && modal == F_IntegracaoPedidosRoteirizacao) {
-                aberta = true;
-                modal->close();
-            }
-        });
-        timer.start(10);
+        respostas.aoAbrirJanela = [this](QDialog &janela) {
+            aberta = &janela == F_IntegracaoPedidosRoteirizacao && janela.isVisible() &&
+                     QApplication::activeModalWidget() == &janela;
+            janela.close();
+        };
     }
 };
 
@@ -136,6 +131,7 @@ TEST(Biblioteca, AberturaModalConfereORelogio) {
         FechaTelaModal fecha;
         abreIntegracao(true, i, [&] { return servidor.addSecs(c.segundos); });
         EXPECT_EQ(fecha.aberta, c.abre) << c.segundos;
+        EXPECT_TRUE(fecha.respostas.mensagens.empty()) << fecha.respostas.textos().join(u"|"_s).toStdString();
         EXPECT_EQ(i.textos(InteracaoTeste::Tipo::Aviso).isEmpty(), c.abre) << c.segundos;
         if (!c.abre) {
             EXPECT_EQ(i.textos(InteracaoTeste::Tipo::Aviso).value(0),

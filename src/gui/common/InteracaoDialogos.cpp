@@ -7,6 +7,58 @@
 #include <QProgressBar>
 #include <QTextEdit>
 
+namespace {
+RespostasPreDefinidas *respostasAtuais = nullptr;
+} // namespace
+
+RespostasPreDefinidas::RespostasPreDefinidas() : m_anterior(respostasAtuais) {
+    respostasAtuais = this;
+}
+
+RespostasPreDefinidas::~RespostasPreDefinidas() {
+    respostasAtuais = m_anterior;
+}
+
+RespostasPreDefinidas *RespostasPreDefinidas::atual() {
+    return respostasAtuais;
+}
+
+QStringList RespostasPreDefinidas::textos() const {
+    QStringList r;
+    for (const Mensagem &m : mensagens)
+        r << m.texto;
+    return r;
+}
+
+QStringList RespostasPreDefinidas::textos(Tipo tipo) const {
+    QStringList r;
+    for (const Mensagem &m : mensagens)
+        if (m.tipo == tipo)
+            r << m.texto;
+    return r;
+}
+
+bool RespostasPreDefinidas::mostra(Tipo tipo, const QString &texto) {
+    // A copy: what aoMostrar does may show further messages and grow the list.
+    const Mensagem mensagem{tipo, texto};
+    mensagens.push_back(mensagem);
+    if (aoMostrar)
+        aoMostrar(mensagem);
+    if (tipo != Tipo::Pergunta || respostas.empty())
+        return false;
+    const bool sim = respostas.front();
+    respostas.pop_front();
+    return sim;
+}
+
+QString RespostasPreDefinidas::arquivo() {
+    if (arquivos.empty())
+        return QString();
+    QString nome = arquivos.front();
+    arquivos.pop_front();
+    return nome;
+}
+
 InteracaoDialogos::InteracaoDialogos(QWidget *pai) : m_pai(pai) {}
 
 void InteracaoDialogos::defineProgresso(QWidget *painel, QProgressBar *barra, QLabel *rotulo) {
@@ -20,30 +72,48 @@ void InteracaoDialogos::defineRegistro(QTextEdit *caixa) {
 }
 
 void InteracaoDialogos::aviso(const QString &texto) {
+    if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual()) {
+        r->mostra(RespostasPreDefinidas::Tipo::Aviso, texto);
+        return;
+    }
     QMessageBox::warning(m_pai, QStringLiteral("Aviso"), texto, QMessageBox::Ok);
 }
 
 void InteracaoDialogos::erro(const QString &texto) {
+    if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual()) {
+        r->mostra(RespostasPreDefinidas::Tipo::Erro, texto);
+        return;
+    }
     QMessageBox::critical(m_pai, QStringLiteral("Erro"), texto, QMessageBox::Ok);
 }
 
 void InteracaoDialogos::informacao(const QString &texto) {
+    if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual()) {
+        r->mostra(RespostasPreDefinidas::Tipo::Informacao, texto);
+        return;
+    }
     QMessageBox::information(m_pai, QStringLiteral("Informação"), texto, QMessageBox::Ok);
 }
 
 bool InteracaoDialogos::pergunta(const QString &texto, const QString &titulo) {
+    if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual())
+        return r->mostra(RespostasPreDefinidas::Tipo::Pergunta, texto);
     const QString legenda = titulo.isEmpty() ? QStringLiteral("Confirmação") : titulo;
     return QMessageBox::question(m_pai, legenda, texto, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
 QString InteracaoDialogos::arquivoParaSalvar(const QString &titulo, const QStringList &filtros) {
+    if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual())
+        return r->arquivo();
     // The overwrite question is the caller's, with its own text.
     return QFileDialog::getSaveFileName(m_pai, titulo, QString(), filtros.join(QStringLiteral(";;")), nullptr,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
 QString InteracaoDialogos::arquivoParaAbrir(const QString &titulo, const QStringList &filtros) {
+    if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual())
+        return r->arquivo();
     return QFileDialog::getOpenFileName(m_pai, titulo, QString(), filtros.join(QStringLiteral(";;")));
 }
 

@@ -3,7 +3,11 @@
 #include "common/Interacao.h"
 
 #include <QPointer>
+#include <deque>
+#include <functional>
+#include <vector>
 
+class QDialog;
 class QLabel;
 class QProgressBar;
 class QTextEdit;
@@ -36,4 +40,49 @@ private:
     QPointer<QProgressBar> m_barra;
     QPointer<QLabel> m_rotulo;
     QPointer<QTextEdit> m_registro;
+};
+
+// Answers given ahead of time to every InteracaoDialogos and to the modal windows of the screens, for
+// as long as an object of this class lives: a screen test presets the answers to the next questions and
+// the next file names, and reads the texts that were shown, with no modal box waiting for a click.
+// With none alive every box and window is the real one. Objects nest: the newest one answers.
+class RespostasPreDefinidas {
+public:
+    enum class Tipo { Aviso, Erro, Informacao, Pergunta };
+    struct Mensagem {
+        Tipo tipo;
+        QString texto;
+    };
+
+    RespostasPreDefinidas();
+    ~RespostasPreDefinidas();
+    RespostasPreDefinidas(const RespostasPreDefinidas &) = delete;
+    RespostasPreDefinidas &operator=(const RespostasPreDefinidas &) = delete;
+
+    // The one that answers now; nullptr when the dialogs are real.
+    static RespostasPreDefinidas *atual();
+
+    // Answers to the next questions, true for Yes. With none left a question gets No, its box's default.
+    std::deque<bool> respostas;
+    // Names the next open or save dialogs return. With none left the dialog is cancelled (empty name).
+    std::deque<QString> arquivos;
+    // Every message and question, in the order shown.
+    std::vector<Mensagem> mensagens;
+    // Runs with each message as it is shown, before it is answered, while the command that shows it is
+    // still under way; it may act on the screen as a user would with the box up.
+    std::function<void(const Mensagem &)> aoMostrar;
+    // Runs with a modal window of a screen (shown, modal) in place of its event loop: it looks at the
+    // window and may close it. A window still open when it returns is closed as by its close button.
+    std::function<void(QDialog &)> aoAbrirJanela;
+
+    // Texts of the messages, in order; of one kind only when given.
+    QStringList textos() const;
+    QStringList textos(Tipo tipo) const;
+
+    // What InteracaoDialogos does with a message or a question while this object answers.
+    bool mostra(Tipo tipo, const QString &texto);
+    QString arquivo();
+
+private:
+    RespostasPreDefinidas *m_anterior;
 };

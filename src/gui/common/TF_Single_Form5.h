@@ -23,6 +23,10 @@ public:
     // Shows or hides a tool-bar command.
     void mostraBotao(QToolButton *botao, bool visivel);
 
+    // Modal run of the screen. While RespostasPreDefinidas answers for the user, the screen is shown
+    // modal and handed to its window hook in place of the event loop, then closed.
+    int exec() override;
+
 protected:
     // Hooks that derived screens call first in their own handlers of the same names. The base runs its
     // FormCreate from its constructor and its FormDestroy from its destructor; a derived screen runs

@@ -74,6 +74,28 @@ TF_IntegracaoPedidosRoteirizacao::~TF_IntegracaoPedidosRoteirizacao() {
 }
 
 void TF_IntegracaoPedidosRoteirizacao::montaTela() {
+    montaBarraFerramentas();
+    pgPrincipal = new QTabWidget(this);
+    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
+    layoutConteudo()->addWidget(pgPrincipal, 1);
+    montaCabecalhoPedidos();
+    montaAbaPendentes();
+    montaAbaInconsistentes();
+    montaAbaEnviados();
+    montaAbaRoteirizados();
+    montaCargaInicial();
+    // Connected once both main tabs exist, so that adding them runs no command.
+    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] {
+        comando([this] {
+            pgPrincipalChange();
+            if (pgPrincipal->currentWidget() == tabPedidos)
+                tabPedidosShow();
+        });
+    });
+    montaPainelProgresso();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::montaBarraFerramentas() {
     B_Localizar = adicionaBotao(QStringLiteral("B_Localizar"), QStringLiteral("&Localizar"),
                                 QStringLiteral("Localizar Pedidos"));
     B_Localizar->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
@@ -88,11 +110,9 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     connect(B_ProcessarRetorno, &QToolButton::clicked, this,
             [this] { comando([this] { B_ProcessarRetornoClick(); }); });
     connect(B_Gerar, &QToolButton::clicked, this, [this] { comando([this] { B_GerarClick(); }); });
+}
 
-    pgPrincipal = new QTabWidget(this);
-    pgPrincipal->setObjectName(QStringLiteral("pgPrincipal"));
-    layoutConteudo()->addWidget(pgPrincipal, 1);
-
+void TF_IntegracaoPedidosRoteirizacao::montaCabecalhoPedidos() {
     // "Pedidos": company, period and the order tabs.
     tabPedidos = new QWidget(pgPrincipal);
     tabPedidos->setObjectName(QStringLiteral("tabPedidos"));
@@ -121,49 +141,58 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     pgPedidos = new QTabWidget(tabPedidos);
     pgPedidos->setObjectName(QStringLiteral("pgPedidos"));
     layoutPedidos->addWidget(pgPedidos, 1);
+}
 
-    auto abaLista = [this](QWidget *&aba, const char *nome, const QString &titulo, ListaPedidos &lista,
-                           GradeLista *&grade, const char *nomeGrade) {
-        aba = new QWidget(pgPedidos);
-        aba->setObjectName(QLatin1String(nome));
-        pgPedidos->addTab(aba, titulo);
-        grade = new GradeLista(&lista, colunasVisiveis(lista.tipo()), QLatin1String(nomeGrade), aba);
-        auto *layout = new QVBoxLayout(aba);
-        layout->addWidget(grade, 1);
-        return layout;
+QVBoxLayout *TF_IntegracaoPedidosRoteirizacao::montaAbaLista(QWidget *&aba, const char *nome,
+                                                             const QString &titulo, ListaPedidos &lista,
+                                                             GradeLista *&grade, const char *nomeGrade) {
+    aba = new QWidget(pgPedidos);
+    aba->setObjectName(QLatin1String(nome));
+    pgPedidos->addTab(aba, titulo);
+    grade = new GradeLista(&lista, colunasVisiveis(lista.tipo()), QLatin1String(nomeGrade), aba);
+    auto *layout = new QVBoxLayout(aba);
+    layout->addWidget(grade, 1);
+    return layout;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::montaBotoesSelecao(QVBoxLayout *layout, QWidget *aba,
+                                                          GradeLista *grade, QPushButton *&todos,
+                                                          const char *nTodos, QPushButton *&desmarca,
+                                                          const char *nDesmarca, QPushButton *&inverte,
+                                                          const char *nInverte, QPushButton *&excel,
+                                                          const char *nExcel) {
+    auto *linha = new QHBoxLayout();
+    todos = botao(aba, nTodos, QStringLiteral("Selecionar Todos"));
+    desmarca = botao(aba, nDesmarca, QStringLiteral("Desmarcar Todos"));
+    inverte = botao(aba, nInverte, QStringLiteral("Inverter Seleção"));
+    excel = botao(aba, nExcel, QStringLiteral("Gerar arquivo de Conferência no Excel"));
+    for (QPushButton *b : {todos, desmarca, inverte})
+        linha->addWidget(b);
+    linha->addStretch(1);
+    linha->addWidget(excel);
+    layout->addLayout(linha);
+    auto selecao = [this, grade](ListaSelecionavel::Acao acao) {
+        return [this, grade, acao] { comando([grade, acao] { grade->filtro()->aplicaSelecao(acao); }); };
     };
-    auto botoesSelecao = [this](QVBoxLayout *layout, QWidget *aba, GradeLista *grade, QPushButton *&todos,
-                                const char *nTodos, QPushButton *&desmarca, const char *nDesmarca,
-                                QPushButton *&inverte, const char *nInverte, QPushButton *&excel,
-                                const char *nExcel) {
-        auto *linha = new QHBoxLayout();
-        todos = botao(aba, nTodos, QStringLiteral("Selecionar Todos"));
-        desmarca = botao(aba, nDesmarca, QStringLiteral("Desmarcar Todos"));
-        inverte = botao(aba, nInverte, QStringLiteral("Inverter Seleção"));
-        excel = botao(aba, nExcel, QStringLiteral("Gerar arquivo de Conferência no Excel"));
-        for (QPushButton *b : {todos, desmarca, inverte})
-            linha->addWidget(b);
-        linha->addStretch(1);
-        linha->addWidget(excel);
-        layout->addLayout(linha);
-        auto selecao = [this, grade](ListaSelecionavel::Acao acao) {
-            return [this, grade, acao] { comando([grade, acao] { grade->filtro()->aplicaSelecao(acao); }); };
-        };
-        connect(todos, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Marcar));
-        connect(desmarca, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Desmarcar));
-        connect(inverte, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Inverter));
-        connect(excel, &QPushButton::clicked, this,
-                [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
-    };
+    connect(todos, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Marcar));
+    connect(desmarca, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Desmarcar));
+    connect(inverte, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Inverter));
+    connect(excel, &QPushButton::clicked, this,
+            [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
+}
 
-    QVBoxLayout *l = abaLista(tabPedidoPendente, "tabPedidoPendente", QStringLiteral("Pendentes"), Q_Pedidos,
-                              cxGridPendentes, "cxGridPendentes");
-    botoesSelecao(l, tabPedidoPendente, cxGridPendentes, b_SelecionarTodos, "b_SelecionarTodos",
-                  b_DesmarcarTodos, "b_DesmarcarTodos", b_InverterSelecao, "b_InverterSelecao",
-                  btnExportaExcel, "btnExportaExcel");
+void TF_IntegracaoPedidosRoteirizacao::montaAbaPendentes() {
+    QVBoxLayout *l = montaAbaLista(tabPedidoPendente, "tabPedidoPendente", QStringLiteral("Pendentes"),
+                                   Q_Pedidos, cxGridPendentes, "cxGridPendentes");
+    montaBotoesSelecao(l, tabPedidoPendente, cxGridPendentes, b_SelecionarTodos, "b_SelecionarTodos",
+                       b_DesmarcarTodos, "b_DesmarcarTodos", b_InverterSelecao, "b_InverterSelecao",
+                       btnExportaExcel, "btnExportaExcel");
+}
 
-    l = abaLista(tabPedidosInconsistente, "tabPedidosInconsistente", QStringLiteral("Inconsistentes"),
-                 Q_PedidosInconsistente, cxGridInconsistentes, "cxGridInconsistentes");
+void TF_IntegracaoPedidosRoteirizacao::montaAbaInconsistentes() {
+    QVBoxLayout *l =
+        montaAbaLista(tabPedidosInconsistente, "tabPedidosInconsistente", QStringLiteral("Inconsistentes"),
+                      Q_PedidosInconsistente, cxGridInconsistentes, "cxGridInconsistentes");
     auto *linhaImprimir = new QHBoxLayout();
     SpeedButton3 = botao(tabPedidosInconsistente, "SpeedButton3", QStringLiteral("Imprimir"));
     SpeedButton3->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
@@ -171,13 +200,17 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     linhaImprimir->addWidget(SpeedButton3);
     l->addLayout(linhaImprimir);
     connect(SpeedButton3, &QPushButton::clicked, this, [this] { comando([this] { SpeedButton3Click(); }); });
+}
 
-    l = abaLista(tabPedidoEnviado, "tabPedidoEnviado", QStringLiteral("Enviados"), Q_PedidosEnviados,
-                 cxGridEnviados, "cxGridEnviados");
-    botoesSelecao(l, tabPedidoEnviado, cxGridEnviados, b_SelecionarTodosEnviados, "b_SelecionarTodosEnviados",
-                  b_DesmarcarTodosEnviados, "b_DesmarcarTodosEnviados", b_InverterSelecaoEnviados,
-                  "b_InverterSelecaoEnviados", SpeedButton1, "SpeedButton1");
+void TF_IntegracaoPedidosRoteirizacao::montaAbaEnviados() {
+    QVBoxLayout *l = montaAbaLista(tabPedidoEnviado, "tabPedidoEnviado", QStringLiteral("Enviados"),
+                                   Q_PedidosEnviados, cxGridEnviados, "cxGridEnviados");
+    montaBotoesSelecao(l, tabPedidoEnviado, cxGridEnviados, b_SelecionarTodosEnviados,
+                       "b_SelecionarTodosEnviados", b_DesmarcarTodosEnviados, "b_DesmarcarTodosEnviados",
+                       b_InverterSelecaoEnviados, "b_InverterSelecaoEnviados", SpeedButton1, "SpeedButton1");
+}
 
+void TF_IntegracaoPedidosRoteirizacao::montaAbaRoteirizados() {
     // "Roteirizados": the imported routes, with a narrow column of commands beside the grid.
     tabPedidoRoteirizado = new QWidget(pgPedidos);
     tabPedidoRoteirizado->setObjectName(QStringLiteral("tabPedidoRoteirizado"));
@@ -221,7 +254,26 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     connect(cxGridRota->filtro(), &QAbstractItemModel::layoutChanged, this, [this] { atualizaBotoesRota(); });
     atualizaBotoesRota();
     abreArquivo = [](const QString &caminho) { QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); };
+}
 
+QHBoxLayout *TF_IntegracaoPedidosRoteirizacao::montaSubAbaCarga(
+    QWidget *&aba, const char *nome, const QString &titulo, QPushButton *&comandoCarga,
+    const char *nomeComando, QTableView *&grade, const char *nomeGrade, const QStringList &colunas) {
+    aba = new QWidget(pgCargaInicial);
+    aba->setObjectName(QLatin1String(nome));
+    pgCargaInicial->addTab(aba, titulo);
+    auto *layout = new QVBoxLayout(aba);
+    auto *linha = new QHBoxLayout();
+    comandoCarga = botao(aba, nomeComando, QStringLiteral("Gerar Carga"));
+    linha->addWidget(comandoCarga);
+    linha->addStretch(1);
+    layout->addLayout(linha);
+    grade = tabelaVazia(aba, nomeGrade, colunas);
+    layout->addWidget(grade, 1);
+    return linha;
+}
+
+void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial() {
     // "Carga Inicial": products, vehicles and clients for the planner's master data.
     tbCargaInicial = new QWidget(pgPrincipal);
     tbCargaInicial->setObjectName(QStringLiteral("tbCargaInicial"));
@@ -230,35 +282,19 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     pgCargaInicial = new QTabWidget(tbCargaInicial);
     pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
     layoutCarga->addWidget(pgCargaInicial);
-    auto subAba = [this](QWidget *&aba, const char *nome, const QString &titulo, QPushButton *&comandoCarga,
-                         const char *nomeComando, QTableView *&grade, const char *nomeGrade,
-                         const QStringList &colunas) {
-        aba = new QWidget(pgCargaInicial);
-        aba->setObjectName(QLatin1String(nome));
-        pgCargaInicial->addTab(aba, titulo);
-        auto *layout = new QVBoxLayout(aba);
-        auto *linha = new QHBoxLayout();
-        comandoCarga = botao(aba, nomeComando, QStringLiteral("Gerar Carga"));
-        linha->addWidget(comandoCarga);
-        linha->addStretch(1);
-        layout->addLayout(linha);
-        grade = tabelaVazia(aba, nomeGrade, colunas);
-        layout->addWidget(grade, 1);
-        return linha;
-    };
-    subAba(tbProdutos, "tbProdutos", QStringLiteral("Produtos"), btnCargaProdutos, "btnCargaProdutos",
-           cxGridCargaProduto, "cxGridCargaProduto",
-           {QString(), QStringLiteral("Família"), QStringLiteral("Grupo")});
-    subAba(tbVeiculos, "tbVeiculos", QStringLiteral("Veículos"), btnCargaVeiculos, "btnCargaVeiculos",
-           cxGridCargaVeiculo, "cxGridCargaVeiculo",
-           {QString(), QStringLiteral("Código"), QStringLiteral("ID Ravex"), QStringLiteral("Descrição"),
-            QStringLiteral("Placa"), QStringLiteral("UF"), QStringLiteral("Modelo"),
-            QStringLiteral("Proprietário")});
-    QHBoxLayout *linhaClientes =
-        subAba(tbCargaClientes, "tbCargaClientes", QStringLiteral("Clientes"), SpeedButton2, "SpeedButton2",
-               cxGridCargaCliente, "cxGridCargaCliente",
-               {QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("Endereço"),
-                QStringLiteral("CEP"), QStringLiteral("Cidade"), QStringLiteral("UF")});
+    montaSubAbaCarga(tbProdutos, "tbProdutos", QStringLiteral("Produtos"), btnCargaProdutos,
+                     "btnCargaProdutos", cxGridCargaProduto, "cxGridCargaProduto",
+                     {QString(), QStringLiteral("Família"), QStringLiteral("Grupo")});
+    montaSubAbaCarga(tbVeiculos, "tbVeiculos", QStringLiteral("Veículos"), btnCargaVeiculos,
+                     "btnCargaVeiculos", cxGridCargaVeiculo, "cxGridCargaVeiculo",
+                     {QString(), QStringLiteral("Código"), QStringLiteral("ID Ravex"),
+                      QStringLiteral("Descrição"), QStringLiteral("Placa"), QStringLiteral("UF"),
+                      QStringLiteral("Modelo"), QStringLiteral("Proprietário")});
+    QHBoxLayout *linhaClientes = montaSubAbaCarga(
+        tbCargaClientes, "tbCargaClientes", QStringLiteral("Clientes"), SpeedButton2, "SpeedButton2",
+        cxGridCargaCliente, "cxGridCargaCliente",
+        {QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("Endereço"),
+         QStringLiteral("CEP"), QStringLiteral("Cidade"), QStringLiteral("UF")});
     cxDtInicialCargaDados = campoData(tbCargaClientes, "cxDtInicialCargaDados");
     cxDtFinalCargaDados = campoData(tbCargaClientes, "cxDtFinalCargaDados");
     linhaClientes->insertWidget(0,
@@ -266,14 +302,9 @@ void TF_IntegracaoPedidosRoteirizacao::montaTela() {
     linhaClientes->insertWidget(1, cxDtInicialCargaDados);
     linhaClientes->insertWidget(2, cxDtFinalCargaDados);
     cxGridCargaVeiculo->setColumnHidden(2, true);
-    connect(pgPrincipal, &QTabWidget::currentChanged, this, [this] {
-        comando([this] {
-            pgPrincipalChange();
-            if (pgPrincipal->currentWidget() == tabPedidos)
-                tabPedidosShow();
-        });
-    });
+}
 
+void TF_IntegracaoPedidosRoteirizacao::montaPainelProgresso() {
     // Progress panel, shown only while a run works.
     pnlProgressBar = new QFrame(this);
     pnlProgressBar->setObjectName(QStringLiteral("pnlProgressBar"));

@@ -12,12 +12,14 @@ class GradeLista;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
 class QToolButton;
+class QVBoxLayout;
 
 // The route-planning integration screen: company, period, the pending, inconsistent and sent order
 // lists, the imported routes, the initial loads, and the export and return commands.
@@ -101,7 +103,28 @@ protected:
     void closeEvent(QCloseEvent *evento) override;
 
 private:
+    // Builds the screen one area at a time; the areas are created in the order the screen shows them.
     void montaTela();
+    void montaBarraFerramentas();
+    void montaCabecalhoPedidos();
+    void montaAbaPendentes();
+    void montaAbaInconsistentes();
+    void montaAbaEnviados();
+    void montaAbaRoteirizados();
+    void montaCargaInicial();
+    void montaPainelProgresso();
+    // An order tab of "Pedidos": the tab and the grid of its list; returns the tab's layout.
+    QVBoxLayout *montaAbaLista(QWidget *&aba, const char *nome, const QString &titulo, ListaPedidos &lista,
+                               GradeLista *&grade, const char *nomeGrade);
+    // The selection and Excel buttons under an order grid.
+    void montaBotoesSelecao(QVBoxLayout *layout, QWidget *aba, GradeLista *grade, QPushButton *&todos,
+                            const char *nTodos, QPushButton *&desmarca, const char *nDesmarca,
+                            QPushButton *&inverte, const char *nInverte, QPushButton *&excel,
+                            const char *nExcel);
+    // A tab of "Carga Inicial": its command over an empty grid; returns the command's row.
+    QHBoxLayout *montaSubAbaCarga(QWidget *&aba, const char *nome, const QString &titulo,
+                                  QPushButton *&comandoCarga, const char *nomeComando, QTableView *&grade,
+                                  const char *nomeGrade, const QStringList &colunas);
     // Runs a handler inside the command wrapper: errors reach the error display, never Qt's event loop.
     void comando(const std::function<void()> &acao);
     void recarrega(ListaPedidos &lista);

@@ -5,65 +5,33 @@
 #include "Fixture.h"
 #include "common/GradeLista.h"
 #include "common/ImpressaoGrade.h"
+#include "common/InteracaoDialogos.h"
 #include "common/bd/RotinasBanco.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 #include "routing/planejadores/roadnet/TF_ImportacaoRoadnetRotas.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMessageBox>
-#include <QPointer>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QToolButton>
-#include <functional>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-// Answers the message boxes a command opens, remembering their texts.
-struct CaixasDeMensagem {
-    QStringList textos;
-    QString respondeNao; // a question with this text is answered No
-    // Runs while a box is up; the box is answered only once it returns true.
-    std::function<bool(const QString &)> aoVer;
-    QTimer timer;
-    QPointer<QMessageBox> vista;
-    CaixasDeMensagem() {
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto *caixa = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!caixa)
-                return;
-            const QString texto = caixa->text();
-            if (caixa != vista)
-                textos << texto;
-            vista = caixa;
-            if (aoVer && !aoVer(texto))
-                return;
-            // questions are answered Yes, the rest acknowledged
-            if (QAbstractButton *sim = caixa->button(QMessageBox::Yes))
-                (texto == respondeNao ? caixa->button(QMessageBox::No) : sim)->click();
-            else
-                caixa->done(QMessageBox::Ok);
-        });
-        timer.start(5);
-    }
-};
+using Tipo = RespostasPreDefinidas::Tipo;
 
 class TelaIntegracao : public ::testing::Test {
 protected:
@@ -221,10 +189,11 @@ TEST_F(TelaIntegracao, GerarExportaEMarcaOsPedidosQueAGradeMostra) {
     tela->Q_Pedidos.aplicaSelecao({1}, ListaSelecionavel::Acao::Marcar); // ticked, then hidden again
     grade->textoFiltro()->setText(u"mercado"_s);
 
-    CaixasDeMensagem caixas;
+    RespostasPreDefinidas respostas;
+    respostas.respostas = {true};
     tela->B_Gerar->click();
-    EXPECT_TRUE(caixas.textos.contains(u"Arquivos gerados com sucesso!"_s))
-        << caixas.textos.join(u"|"_s).toStdString();
+    EXPECT_TRUE(respostas.textos(Tipo::Informacao).contains(u"Arquivos gerados com sucesso!"_s))
+        << respostas.textos().join(u"|"_s).toStdString();
     EXPECT_EQ(t.valor(u"SELECT string_agg(sequencial_pedido::text, ',' ORDER BY sequencial_pedido) FROM "
                       "kovra_ven.pedido_integracao"_s)
                   .toString(),
@@ -266,7 +235,8 @@ TEST_F(TelaExportacao, TrocaDeEmpresaEsvaziaAsListas) {
     Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
     EXPECT_EQ(tela->Q_Pedidos.rowCount(), 0);
 
-    CaixasDeMensagem caixas;
+    RespostasPreDefinidas respostas;
+    respostas.respostas = {true};
     tela->B_Gerar->click();
     EXPECT_EQ(marcados(), 0);
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
@@ -284,11 +254,14 @@ TEST_F(TelaExportacao, PlanilhaNaoSubstituidaNaoMarcaNada) {
             QFile f(QDir(pasta.path()).filePath(prefixo + carimboArquivo(agora.addSecs(s), {}) + u".xls"_s));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         }
-    CaixasDeMensagem caixas;
-    caixas.respondeNao = u"O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"_s;
+    RespostasPreDefinidas respostas;
+    respostas.respostas = {true, false}; // generate: Yes; replace the workbook: No
     tela->B_Gerar->click();
-    EXPECT_TRUE(caixas.textos.contains(caixas.respondeNao)) << caixas.textos.join(u"|"_s).toStdString();
-    EXPECT_FALSE(caixas.textos.contains(u"Arquivo gerado com sucesso!"_s));
+    EXPECT_TRUE(
+        respostas.textos(Tipo::Pergunta)
+            .contains(u"O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"_s))
+        << respostas.textos().join(u"|"_s).toStdString();
+    EXPECT_FALSE(respostas.textos().contains(u"Arquivo gerado com sucesso!"_s));
     EXPECT_EQ(marcados(), 0);
     EXPECT_EQ(marcados("cliente_integracao"), 0);
     EXPECT_FALSE(tela->pnlProgressBar->isVisible());
@@ -299,32 +272,26 @@ TEST_F(TelaExportacao, PlanilhaNaoSubstituidaNaoMarcaNada) {
 TEST_F(TelaExportacao, DuranteUmaExecucaoATelaNaoAceitaComandos) {
     pedidos(5, 3);
     auto tela = abreComTodosMarcados(5);
-    CaixasDeMensagem caixas;
-    bool tentou = false, fechou = false;
-    caixas.aoVer = [&](const QString &texto) {
-        if (texto != u"Arquivos gerados com sucesso!"_s)
-            return true;
-        if (!tentou) {
-            tentou = true;
-            EXPECT_TRUE(tela->emExecucao());
-            tela->B_Gerar->click();
-            tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(1));
-            Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
-            // closing shows a box of its own, answered by a later turn of the timer
-            QTimer::singleShot(0, tela.get(), [&] {
-                tela->close();
-                fechou = true;
-            });
-        }
-        return fechou;
+    RespostasPreDefinidas respostas;
+    respostas.respostas = {true};
+    bool tentou = false;
+    respostas.aoMostrar = [&](const RespostasPreDefinidas::Mensagem &m) {
+        if (m.texto != u"Arquivos gerados com sucesso!"_s || tentou)
+            return;
+        tentou = true;
+        EXPECT_TRUE(tela->emExecucao());
+        tela->B_Gerar->click();
+        tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(1));
+        Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
+        tela->close();
     };
     tela->B_Gerar->click();
     ASSERT_TRUE(tentou);
-    EXPECT_EQ(
-        caixas.textos.count(u"Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos "
-                            "selecionados?"_s),
-        1);
-    EXPECT_TRUE(caixas.textos.contains(u"Aguarde o fim do processamento em andamento para fechar a tela."_s));
+    EXPECT_EQ(respostas.textos(Tipo::Pergunta),
+              QStringList{u"Confirma a geração dos Arquivos de Roteirização de Remessa para os pedidos "
+                          "selecionados?"_s});
+    EXPECT_EQ(respostas.textos(Tipo::Aviso),
+              QStringList{u"Aguarde o fim do processamento em andamento para fechar a tela."_s});
     EXPECT_TRUE(tela->isVisible());
     EXPECT_FALSE(tela->emExecucao());
     EXPECT_EQ(marcados(), 3);
@@ -346,10 +313,11 @@ TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
     auto tela = abre(1);
     tela->pgPedidos->setCurrentWidget(tela->tabPedidosInconsistente);
     tela->B_Localizar->click();
-    CaixasDeMensagem caixas;
+    RespostasPreDefinidas respostas;
     tela->SpeedButton3->click();
-    EXPECT_EQ(caixas.textos,
+    EXPECT_EQ(respostas.textos(Tipo::Aviso),
               QStringList{u"ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"_s});
+    EXPECT_EQ(respostas.mensagens.size(), 1u);
 }
 
 TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
@@ -360,49 +328,38 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
     tela->B_Localizar->click();
     EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
 
-    // Answers every window the commands open: Yes to questions, the file to the file dialog; the import
-    // window's rows are kept.
-    QString arquivo;
-    QStringList textos, inconsistencias;
-    QTimer respostas;
-    QObject::connect(&respostas, &QTimer::timeout, [&] {
-        QWidget *janela = QApplication::activeModalWidget();
-        if (auto *caixa = qobject_cast<QMessageBox *>(janela)) {
-            textos << caixa->text();
-            if (caixa->button(QMessageBox::Yes))
-                caixa->button(QMessageBox::Yes)->click();
-            else
-                caixa->done(QMessageBox::Ok);
-        } else if (auto *dialogo = qobject_cast<QFileDialog *>(janela)) {
-            dialogo->selectFile(arquivo);
-            QMetaObject::invokeMethod(dialogo, "accept");
-        } else if (auto *importacao = qobject_cast<TF_ImportacaoRoadnetRotas *>(janela)) {
-            const QAbstractItemModel *m = importacao->cxGridPendentes->model();
-            for (int r = 0; r < m->rowCount(); ++r)
-                inconsistencias << m->index(r, 0).data().toString() + u" "_s +
-                                       m->index(r, 1).data().toString() + u" "_s +
-                                       m->index(r, 2).data().toString();
-            importacao->close();
-        }
-    });
-    respostas.start(5);
+    // Yes to the questions, the file to the open dialog; the import window's rows are kept.
+    RespostasPreDefinidas respostas;
+    QStringList inconsistencias;
+    respostas.aoAbrirJanela = [&](QDialog &janela) {
+        auto *importacao = qobject_cast<TF_ImportacaoRoadnetRotas *>(&janela);
+        ASSERT_NE(importacao, nullptr);
+        EXPECT_EQ(QApplication::activeModalWidget(), importacao);
+        const QAbstractItemModel *m = importacao->cxGridPendentes->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            inconsistencias << m->index(r, 0).data().toString() + u" "_s + m->index(r, 1).data().toString() +
+                                   u" "_s + m->index(r, 2).data().toString();
+    };
 
-    arquivo = pasta + u"pedido_duplicado.txt"_s;
+    respostas.respostas = {true};
+    respostas.arquivos = {pasta + u"pedido_duplicado.txt"_s};
     tela->B_ProcessarRetorno->click();
     EXPECT_EQ(inconsistencias, QStringList{u"1001 DEF-4567 O pedido já está vinculado ao romaneio 1001."_s});
-    EXPECT_EQ(textos,
+    EXPECT_EQ(respostas.textos(),
               (QStringList{u"Deseja Confirmar o Processo de Retorno?"_s,
                            u"Os pedidos listados não foram importados, existe(m) inconsistência(s) nos "
                            "dados! Favor verique."_s}));
     EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
 
     // a stored run: no import window, the list shows it and its file can be viewed
-    textos.clear();
+    respostas.mensagens.clear();
     inconsistencias.clear();
-    arquivo = pasta + u"limpo.txt"_s;
+    const QString arquivo = pasta + u"limpo.txt"_s;
+    respostas.respostas = {true};
+    respostas.arquivos = {arquivo};
     tela->B_ProcessarRetorno->click();
     EXPECT_TRUE(inconsistencias.isEmpty());
-    EXPECT_EQ(textos.value(1), u"Arquivo importado com sucesso!"_s);
+    EXPECT_EQ(respostas.textos().value(1), u"Arquivo importado com sucesso!"_s);
     ASSERT_EQ(tela->qryRetorno.rowCount(), 1);
     EXPECT_TRUE(tela->btnVisualizarArq->isEnabled());
     QString aberto;
@@ -414,10 +371,11 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
     EXPECT_EQ(visto.readAll(), original.readAll());
     QFile::remove(aberto);
 
-    textos.clear();
+    respostas.mensagens.clear();
+    respostas.respostas = {true};
     tela->btnExcluirRota->click();
-    EXPECT_EQ(textos, (QStringList{u"Deseja desfazer a rota importada pelo sistema?"_s,
-                                   u"Processo desfazer rota concluído."_s}));
+    EXPECT_EQ(respostas.textos(), (QStringList{u"Deseja desfazer a rota importada pelo sistema?"_s,
+                                               u"Processo desfazer rota concluído."_s}));
     EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
     EXPECT_FALSE(tela->btnVisualizarArq->isEnabled());
 }
