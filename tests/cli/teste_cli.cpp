@@ -2,6 +2,7 @@
 #include "ComandosCli.h"
 #include "Fixture.h"
 #include "LeitorPlanilha.h"
+#include "TabelaTerminal.h"
 
 #include <QTemporaryDir>
 
@@ -56,6 +57,14 @@ TEST(Cli, ConexaoPeloAmbienteEErros) {
     const Saida desconhecido = roda({u"--db"_s, t.conninfo(), u"voar"_s});
     EXPECT_EQ(desconhecido.codigo, 2);
     EXPECT_TRUE(desconhecido.erros.contains(u"Comando desconhecido: voar"_s));
+    // the usage lists every command, its name in a column of its own and its lines aligned after it
+    const Saida ajuda = roda({u"--help"_s});
+    EXPECT_EQ(ajuda.codigo, 0);
+    EXPECT_TRUE(desconhecido.erros.endsWith(ajuda.texto));
+    EXPECT_TRUE(ajuda.texto.contains(u"\n  empresas   lista as empresas"_s)) << ajuda.texto.toStdString();
+    EXPECT_TRUE(ajuda.texto.contains(u"\n  roteirizados [--de DD/MM/AAAA] [--ate DD/MM/AAAA]\n"
+                                     "             lista os retornos importados"_s));
+    EXPECT_TRUE(ajuda.texto.contains(u"\n  romaneios  ID\n             os romaneios"_s));
 
     // a connection that fails is reported with the server's reason, and the password is never echoed
     const Saida falha = roda({u"--db"_s, t.conninfo() + u" password=segredo123 dbname=nao_existe"_s});
@@ -141,11 +150,66 @@ TEST(Cli, RetornoRoteirizadosEDesfazer) {
     EXPECT_TRUE(lista.texto.contains(u"1 retornos importados"_s)) << lista.texto.toStdString();
     EXPECT_TRUE(lista.texto.contains(u"Finalizado  limpo.txt"_s)) << lista.texto.toStdString();
 
+    // the run's manifests, each with its orders in the planner's delivery sequence
+    const QStringList manifestos =
+        t.valor(u"SELECT string_agg(sequencial_romaneio::text, ',' ORDER BY sequencial_romaneio) FROM "
+                "kovra_ven.romaneio WHERE id_retorno_roteirizador = %1"_s.arg(id))
+            .toString()
+            .split(u',');
+    ASSERT_EQ(manifestos.size(), 2);
+    const Saida romaneios = roda(db + QStringList{u"romaneios"_s, id});
+    ASSERT_EQ(romaneios.codigo, 0) << romaneios.erros.toStdString();
+    EXPECT_EQ(romaneios.texto,
+              u"Romaneio %1 - veículo ABC1D23 - 12.50 km\n"
+              "  1. pedido 1002 - Mercado São José Ltda (São Paulo)\n"
+              "  2. pedido 1003 - Mercado São José Ltda (São Paulo)\n"
+              "  3. pedido 1001 - Mercado São José Ltda (São Paulo)\n"
+              "Romaneio %2 - veículo DEF-4567 - 30.25 km\n"
+              "  1. pedido 1004 - Mercado São José Ltda (São Paulo)\n"
+              "  2. pedido 1017 - Mercado São José Ltda (São Paulo)\n"_s.arg(manifestos[0], manifestos[1]));
+
     EXPECT_EQ(roda(db + QStringList{u"--sim"_s, u"desfazer"_s, u"999"_s}).codigo, 1);
     const Saida desfeito = roda(db + QStringList{u"--sim"_s, u"desfazer"_s, id});
     EXPECT_EQ(desfeito.codigo, 0) << desfeito.erros.toStdString();
     EXPECT_TRUE(desfeito.texto.contains(u"Processo desfazer rota concluído."_s));
     EXPECT_TRUE(roda(db + QStringList{u"roteirizados"_s}).texto.contains(u"0 retornos importados"_s));
+    const Saida semRomaneios = roda(db + QStringList{u"romaneios"_s, id});
+    EXPECT_EQ(semRomaneios.codigo, 1);
+    EXPECT_EQ(semRomaneios.erros.trimmed(), u"Erro: O retorno %1 não tem romaneios."_s.arg(id));
+}
+
+// The terminal's table: a list's columns fit their widest value up to their limit and cut what is
+// longer; fixed columns keep whole values, also ones that look like placeholders of a text.
+TEST(Cli, TabelaTerminal) {
+    using Coluna = TabelaTerminal::Coluna;
+    struct Caso {
+        const char *nome;
+        TabelaTerminal tabela;
+        std::vector<QStringList> linhas;
+        QString esperado;
+    };
+    const std::vector<Caso> casos{
+        {"lista",
+         TabelaTerminal(
+             {Coluna::daLista(u"Pedido"_s), Coluna::daLista(u"Mensagem"_s, 8), Coluna::daLista(u"Obs"_s)}),
+         {{u"1"_s, u"curta"_s}, {u"12345678"_s, u"uma mensagem longa"_s, u"x"_s}},
+         u"Pedido    Mensagem  Obs\n1         curta\n12345678  uma mens  x\n"_s},
+        {"fixa",
+         TabelaTerminal({Coluna::deLargura(u"Cód."_s, 4, TabelaTerminal::Alinhamento::Direita),
+                         Coluna::deLargura(u"Empresa"_s, 10), Coluna::deLargura(u"Layout"_s, 0)},
+                        false),
+         {{u"1"_s, u"Nome muito comprido"_s, u"5 - X"_s}, {u"12345"_s, u"A %1 %2"_s, u"%3"_s}},
+         u"Cód.  Empresa     Layout\n   1  Nome muito comprido  5 - X\n12345  A %1 %2     %3\n"_s},
+    };
+    for (const Caso &caso : casos) {
+        TabelaTerminal tabela = caso.tabela;
+        for (const QStringList &l : caso.linhas)
+            tabela.adiciona(l);
+        QString texto;
+        QTextStream saida(&texto);
+        tabela.imprime(saida);
+        EXPECT_EQ(texto, caso.esperado) << caso.nome;
+    }
 }
 
 } // namespace

@@ -1,0 +1,50 @@
+#include "OpcoesCli.h"
+#include "TabelaTerminal.h"
+#include "comandos/Comandos.h"
+
+#include "common/Erros.h"
+#include "common/Interacao.h"
+#include "routing/ImportacaoRotas.h"
+#include "routing/ListaInconsistencias.h"
+#include "routing/ParametrosRoteirizacao.h"
+#include "routing/RetornoRoteirizacao.h"
+
+namespace {
+
+// The inconsistencies of a return file that was not imported, as the screen's list shows them.
+void imprimeInconsistencias(const ImportacaoRotas &importacao, QTextStream &saida) {
+    using Coluna = TabelaTerminal::Coluna;
+    TabelaTerminal tabela({Coluna::daLista(QStringLiteral("Pedido"), 250),
+                           Coluna::daLista(QStringLiteral("Placa"), 250),
+                           Coluna::daLista(QStringLiteral("Mensagem"), 250)});
+    for (const InconsistenciaImportacao &i : importacao.inconsistencias())
+        tabela.adiciona(
+            {QString::number(i.pedido), i.placa, ListaInconsistencias::mensagemExibida(i.descricao)});
+    tabela.imprime(saida);
+}
+
+} // namespace
+
+int comandoRetorno(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
+                   Interacao &interacao) {
+    const QString arquivo = opcoes.posicional();
+    if (arquivo.isEmpty())
+        throw Erro(QStringLiteral("Informe o arquivo de retorno."));
+    const int empresa = opcoes.codigoEmpresa(banco);
+    ParametrosRoteirizacao parametros;
+    parametros.abre(banco, empresa);
+    RetornoRoteirizacao retorno(banco, interacao);
+    const auto resultado = retorno.processaRetorno(
+        empresa, parametros.planejador(),
+        [&saida](const ImportacaoRotas &importacao) { imprimeInconsistencias(importacao, saida); }, arquivo);
+    using Situacao = RetornoRoteirizacao::ResultadoProcessamento::Situacao;
+    if (resultado.situacao == Situacao::SemRetorno) {
+        interacao.erro(
+            QStringLiteral("O layout do roteirizador da empresa %1 não tem retorno.").arg(empresa));
+        return kFalha;
+    }
+    if (resultado.situacao != Situacao::Importado || resultado.resultado <= 0)
+        return kFalha;
+    saida << QStringLiteral("Retorno %1").arg(QString::number(resultado.resultado, 'f', 0)) << Qt::endl;
+    return 0;
+}
