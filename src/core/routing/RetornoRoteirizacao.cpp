@@ -49,7 +49,8 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
     LeitorRoadnet leitor;
     resultado.resultado = importacao.processaRetorno(caminho, empresa, leitor);
     resultado.situacao = Situacao::Importado;
-    if (resultado.resultado == ImportacaoRotas::kComInconsistencias && mostraInconsistencias)
+    if (resultado.resultado.situacao == ResultadoImportacao::Situacao::ComInconsistencias &&
+        mostraInconsistencias)
         mostraInconsistencias(importacao);
     return resultado;
 }
