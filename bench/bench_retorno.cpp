@@ -89,9 +89,10 @@ int main(int argc, char **argv) {
         LeitorRoadnet leitor;
         QElapsedTimer relogio;
         relogio.start();
-        const double id = importacao.importa(arquivo, QStringLiteral("bench.txt"), 5, leitor);
+        const ResultadoImportacao resultado =
+            importacao.importa(arquivo, QStringLiteral("bench.txt"), 5, leitor);
         const double ms = relogio.nsecsElapsed() / 1e6;
-        if (id <= 0) {
+        if (!resultado.gravado()) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(interacao.ultimoErro));
             return 1;
         }
@@ -100,7 +101,7 @@ int main(int argc, char **argv) {
         executaSql(
             banco,
             QStringLiteral("SELECT kovra_ven.pkg_romaneio_desfazer_roteirizados(CAST(:ID AS numeric))"),
-            {{QStringLiteral("ID"), id}});
+            {{QStringLiteral("ID"), resultado.idRetorno}});
     }
     std::printf("route import: %d stops in %d routes\n", kRotas * kParadasPorRota, kRotas);
     std::printf("  bare writes (one transaction):  %8.1f ms\n", melhorNuas);

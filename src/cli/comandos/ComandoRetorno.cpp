@@ -43,8 +43,8 @@ int comandoRetorno(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream
             QStringLiteral("O layout do roteirizador da empresa %1 não tem retorno.").arg(empresa));
         return kFalha;
     }
-    if (resultado.situacao != Situacao::Importado || resultado.resultado <= 0)
+    if (resultado.situacao != Situacao::Importado || !resultado.resultado.gravado())
         return kFalha;
-    saida << QStringLiteral("Retorno %1").arg(QString::number(resultado.resultado, 'f', 0)) << Qt::endl;
+    saida << QStringLiteral("Retorno %1").arg(resultado.resultado.idRetorno) << Qt::endl;
     return 0;
 }

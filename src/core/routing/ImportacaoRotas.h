@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Interacao.h"
+#include "routing/ResultadoImportacao.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -78,21 +79,19 @@ struct InconsistenciaImportacao {
 };
 
 // The route import shared by every planner: one run row, one manifest per route, the checks of each stop,
-// the links and order updates, all in one transaction. A file planner's run is all or nothing: one
-// inconsistency, an error, or the process dying half-way leaves nothing of it in the database.
+// the links and order updates, all in one transaction (or, inside a transaction of the host, behind a
+// savepoint of its own). A file planner's run is all or nothing: one inconsistency, an error, or the
+// process dying half-way leaves nothing of it in the database.
 class ImportacaoRotas {
 public:
-    // Results of a run besides the new run id (> 0).
-    static constexpr double kComInconsistencias = 0;
-    static constexpr double kErro = -1;
-
     ImportacaoRotas(const BancoDados &banco, Interacao &interacao);
 
     // processaRetorno of the file planners: reads the file once (a file that cannot be opened or read
     // raises Erro before anything is written), then imports it for the company.
-    double processaRetorno(const QString &caminho, int empresa, LeitorRotas &leitor);
+    ResultadoImportacao processaRetorno(const QString &caminho, int empresa, LeitorRotas &leitor);
     // The run over a return already in memory; nomeArquivo is stored without its folder.
-    double importa(const QByteArray &conteudo, const QString &nomeArquivo, int empresa, LeitorRotas &leitor);
+    ResultadoImportacao importa(const QByteArray &conteudo, const QString &nomeArquivo, int empresa,
+                                LeitorRotas &leitor);
 
     // Inconsistencies of the last run, in the order they were found.
     const std::vector<InconsistenciaImportacao> &inconsistencias() const { return m_inconsistencias; }
@@ -103,9 +102,11 @@ public:
     void defineEsperaBloqueio(int milissegundos) { m_esperaBloqueioMs = milissegundos; }
 
 private:
-    struct EstadoPedido;
-    double executa(const std::vector<RotaImportada> &rotas, const QByteArray &conteudo,
-                   const QString &nomeArquivo, int empresa, const VarianteImportacao &variante);
+    // One run's writes: its statements, the orders of the return and the manifests it creates.
+    class Execucao;
+
+    ResultadoImportacao executa(const std::vector<RotaImportada> &rotas, const QByteArray &conteudo,
+                                const QString &nomeArquivo, int empresa, const VarianteImportacao &variante);
 
     // Locks the orders of the return in key order (a list as "{1,2,3}"), or raises Erro naming the order
     // another session holds.

@@ -47,7 +47,8 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
     const std::unique_ptr<LeitorRotas> leitor = planejador.leitorRetorno();
     resultado.resultado = importacao.processaRetorno(caminho, empresa, *leitor);
     resultado.situacao = Situacao::Importado;
-    if (resultado.resultado == ImportacaoRotas::kComInconsistencias && mostraInconsistencias)
+    if (resultado.resultado.situacao == ResultadoImportacao::Situacao::ComInconsistencias &&
+        mostraInconsistencias)
         mostraInconsistencias(importacao);
     return resultado;
 }

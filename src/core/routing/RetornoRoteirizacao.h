@@ -1,5 +1,7 @@
 #pragma once
 
+#include "routing/ResultadoImportacao.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -25,7 +27,7 @@ public:
             Importado,     // the import ran: see resultado
         };
         Situacao situacao = Situacao::NaoConfirmado;
-        double resultado = 0; // the import's result: the run id, 0 (inconsistencies) or -1 (error)
+        ResultadoImportacao resultado; // the import's result
     };
 
     // B_ProcessarRetornoClick for a company and its planner. The file is asked for unless

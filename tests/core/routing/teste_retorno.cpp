@@ -28,6 +28,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+using Situacao = ResultadoImportacao::Situacao;
+
 const QString kPastaArquivos = QStringLiteral(ROTEIRIZACAO_FIXTURES "/retorno_roadnet");
 
 void carregaBase(const BancoTeste &t) {
@@ -50,7 +52,7 @@ QString estadoBanco(const BancoTeste &t) {
 }
 
 // The orders of each manifest of a run, with their delivery sequence: "1002:1,1001:2|1004:1".
-QString pedidosPorRomaneio(const BancoTeste &t, double idRetorno) {
+QString pedidosPorRomaneio(const BancoTeste &t, qint64 idRetorno) {
     return t
         .valor(u"SELECT string_agg(pedidos, '|' ORDER BY sequencial_romaneio) FROM ("
                "SELECT r.sequencial_romaneio, string_agg(p.sequencial_pedido || ':' || p.ordem_entrega, ',' "
@@ -133,7 +135,7 @@ TEST(LeitorRoadnet, CamposRotasEErros) {
 
 TEST(ArquivosRetornoRoadnet, CadaArquivoDaPastaComSeuResultado) {
     struct Esperado {
-        int resultado;         // 1 = a run id, 0 = inconsistencies, -1 = error
+        Situacao resultado;
         QStringList mensagens; // inconsistencies "order plate: text", or the error text
         QString pedidos;       // stored runs: orders of each manifest with their delivery sequence
     };
@@ -145,24 +147,29 @@ TEST(ArquivosRetornoRoadnet, CadaArquivoDaPastaComSeuResultado) {
     const std::map<QString, Esperado> esperados{
         // deliveries renumbered 1..n in the planner's order; an order naming a manifest that no longer
         // exists (1017) is free; a plate typed with a blank matches the fleet's with a hyphen
-        {u"limpo.txt"_s, {1, {}, u"1002:1,1003:2,1001:3|1004:1,1017:2"_s}},
-        {u"rota_repetida.txt"_s, {1, {}, u"1001:1,1002:2|1003:1|1004:1,1005:2"_s}},
+        {u"limpo.txt"_s, {Situacao::Gravado, {}, u"1002:1,1003:2,1001:3|1004:1,1017:2"_s}},
+        {u"rota_repetida.txt"_s, {Situacao::Gravado, {}, u"1001:1,1002:2|1003:1|1004:1,1005:2"_s}},
         // the second occurrence names the manifest created for the first one in the same run
-        {u"pedido_duplicado.txt"_s, {0, {u"1001 DEF-4567: "_s + vinculado + u"1001."_s}, {}}},
+        {u"pedido_duplicado.txt"_s,
+         {Situacao::ComInconsistencias, {u"1001 DEF-4567: "_s + vinculado + u"1001."_s}, {}}},
         {u"pedido_desconhecido_e_outra_empresa.txt"_s,
-         {0, {u"99999 ABC1D23: "_s + outraEmpresa, u"1015 ABC1D23: "_s + outraEmpresa}, {}}},
+         {Situacao::ComInconsistencias,
+          {u"99999 ABC1D23: "_s + outraEmpresa, u"1015 ABC1D23: "_s + outraEmpresa},
+          {}}},
         {u"pedido_cancelado_e_com_romaneio.txt"_s,
-         {0,
+         {Situacao::ComInconsistencias,
           {u"1013 ABC1D23: "_s + cancelado, u"1014 ABC1D23: "_s + cancelado,
            u"1016 ABC1D23: "_s + vinculado + u"900."_s},
           {}}},
         // one record per route without an active vehicle; the route with a known plate is not enough
         {u"placa_desconhecida.txt"_s,
-         {0, {u"0 ZZZ9Z99: "_s + semVeiculo, u"0 GHI8901: "_s + semVeiculo}, {}}},
-        {u"linha_em_branco.txt"_s, {-1, {erro + u"Linha 2: '' não é um número válido (distância)."_s}, {}}},
-        {u"data_inexistente.txt"_s, {-1, {erro + u"Linha 2: '2024-02-30' não é uma data válida."_s}, {}}},
+         {Situacao::ComInconsistencias, {u"0 ZZZ9Z99: "_s + semVeiculo, u"0 GHI8901: "_s + semVeiculo}, {}}},
+        {u"linha_em_branco.txt"_s,
+         {Situacao::Erro, {erro + u"Linha 2: '' não é um número válido (distância)."_s}, {}}},
+        {u"data_inexistente.txt"_s,
+         {Situacao::Erro, {erro + u"Linha 2: '2024-02-30' não é uma data válida."_s}, {}}},
         {u"sequencia_com_virgula.txt"_s,
-         {-1, {erro + u"Linha 2: '1,5' não é um número válido (sequência)."_s}, {}}},
+         {Situacao::Erro, {erro + u"Linha 2: '1,5' não é um número válido (sequência)."_s}, {}}},
     };
 
     // The cases are the files of the folder: a file without an expectation fails, so none is left out.
@@ -178,12 +185,15 @@ TEST(ArquivosRetornoRoadnet, CadaArquivoDaPastaComSeuResultado) {
         InteracaoTeste interacao;
         ImportacaoRotas importacao(t.banco(), interacao);
         LeitorRoadnet leitor;
-        const double resultado = importacao.processaRetorno(kPastaArquivos + u"/"_s + nome, 5, leitor);
+        const ResultadoImportacao resultado =
+            importacao.processaRetorno(kPastaArquivos + u"/"_s + nome, 5, leitor);
 
         const Esperado &e = esperado->second;
-        EXPECT_EQ(resultado > 0 ? 1 : int(resultado), e.resultado);
+        EXPECT_EQ(resultado.situacao, e.resultado);
+        EXPECT_EQ(resultado.idRetorno > 0, e.resultado == Situacao::Gravado)
+            << "a run id only for a stored run";
         EXPECT_FALSE(t.banco().transacaoAberta());
-        if (e.resultado == -1) {
+        if (e.resultado == Situacao::Erro) {
             EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Erro), e.mensagens);
         } else {
             QStringList listadas;
@@ -191,25 +201,25 @@ TEST(ArquivosRetornoRoadnet, CadaArquivoDaPastaComSeuResultado) {
                 listadas << QStringLiteral("%1 %2: %3").arg(i.pedido).arg(i.placa, i.descricao);
             EXPECT_EQ(listadas, e.mensagens);
         }
-        if (e.resultado <= 0) {
+        if (e.resultado != Situacao::Gravado) {
             EXPECT_EQ(estadoBanco(t), antes) << "a run that was not stored left something behind";
             continue;
         }
         EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Informacao),
                   QStringList{u"Arquivo importado com sucesso!"_s});
-        EXPECT_EQ(pedidosPorRomaneio(t, resultado), e.pedidos);
+        EXPECT_EQ(pedidosPorRomaneio(t, resultado.idRetorno), e.pedidos);
         EXPECT_EQ(t.valor(u"SELECT nome_arquivo FROM kovra_ven.retorno_roteirizador"_s).toString(), nome);
         EXPECT_EQ(t.valor(u"SELECT arquivo FROM kovra_ven.retorno_roteirizador"_s).toByteArray(),
                   leArquivo(kPastaArquivos + u"/"_s + nome));
         EXPECT_EQ(
             t.valor(u"SELECT count(*) FROM kovra_ven.retorno_roteirizador_pedido WHERE "
                     u"id_retorno_roteirizador = "
-                    "%1"_s.arg(resultado))
+                    "%1"_s.arg(resultado.idRetorno))
                 .toInt(),
             t.valor(
                  u"SELECT count(*) FROM kovra_ven.pedido p JOIN kovra_ven.romaneio r ON "
                  "r.sequencial_romaneio = p.sequencial_romaneio WHERE r.id_retorno_roteirizador = %1"_s.arg(
-                     resultado))
+                     resultado.idRetorno))
                 .toInt());
     }
 }
@@ -221,9 +231,9 @@ TEST(ArquivosRetornoRoadnet, ColunasDoRomaneioEDoPedido) {
     InteracaoTeste interacao;
     ImportacaoRotas importacao(t.banco(), interacao);
     LeitorRoadnet leitor;
-    const double id =
+    const ResultadoImportacao resultado =
         importacao.importa("DEF 4567;12,5;1;2024-05-02;1001;7\r\n", u"C:\\Roadnet\\saida.txt"_s, 5, leitor);
-    ASSERT_GT(id, 0);
+    ASSERT_EQ(resultado.situacao, Situacao::Gravado);
     EXPECT_EQ(t.valor(u"SELECT concat_ws('|', codigo_empresa, tipo_transporte, frete, "
                       u"codigo_modalidade_frete, liberado, "
                       "local_expedicao, codigo_veiculo, km_inicial, km_final, km_total_viagem_roteirizacao, "
@@ -231,7 +241,7 @@ TEST(ArquivosRetornoRoadnet, ColunasDoRomaneioEDoPedido) {
                       "usuario_visto, data IS NOT NULL, id_retorno_roteirizador) FROM kovra_ven.romaneio "
                       "WHERE sequencial_romaneio <> 900"_s)
                   .toString(),
-              u"5|PR|E|C|1|L|2|0.00|12.50|12.50|0.00|postgres|t|%1"_s.arg(id));
+              u"5|PR|E|C|1|L|2|0.00|12.50|12.50|0.00|postgres|t|%1"_s.arg(resultado.idRetorno));
     EXPECT_EQ(t.valor(u"SELECT concat_ws('|', placa, ordem_carregamento::float8, codigo_empresa) "
                       "FROM kovra_ven.retorno_roteirizador_pedido"_s)
                   .toString(),
@@ -256,10 +266,11 @@ TEST(ArquivosRetornoRoadnet, DentroDaTransacaoDoHospedeiro) {
     t.banco().iniciaTransacao();
     t.executa(u"UPDATE kovra_ven.pedido SET observacao = 'do hospedeiro' WHERE sequencial_pedido = 1012"_s);
 
-    EXPECT_EQ(importacao.processaRetorno(kPastaArquivos + u"/pedido_duplicado.txt"_s, 5, leitor), 0);
-    EXPECT_EQ(importacao.processaRetorno(kPastaArquivos + u"/linha_em_branco.txt"_s, 5, leitor), -1);
-    const double id = importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor);
-    EXPECT_GT(id, 0);
+    EXPECT_EQ(importacao.processaRetorno(kPastaArquivos + u"/pedido_duplicado.txt"_s, 5, leitor).situacao,
+              Situacao::ComInconsistencias);
+    EXPECT_EQ(importacao.processaRetorno(kPastaArquivos + u"/linha_em_branco.txt"_s, 5, leitor).situacao,
+              Situacao::Erro);
+    EXPECT_TRUE(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor).gravado());
     ASSERT_TRUE(t.banco().transacaoAberta());
     EXPECT_EQ(t.valor(u"SELECT observacao FROM kovra_ven.pedido WHERE sequencial_pedido = 1012"_s).toString(),
               u"do hospedeiro"_s);
@@ -278,10 +289,12 @@ TEST(ArquivosRetornoRoadnet, PlacaVaziaNaoEncontraVeiculoEPedidosInteiros) {
     InteracaoTeste interacao;
     ImportacaoRotas importacao(t.banco(), interacao);
     LeitorRoadnet leitor;
-    EXPECT_EQ(importacao.importa(";1;1;2024-05-02;1001;1\n - ;1;1;2024-05-02;1002;2\n"
-                                 "ABC1D23;1;1;2024-05-02;100000;3\n",
-                                 u"sem_placa.txt"_s, 5, leitor),
-              ImportacaoRotas::kComInconsistencias);
+    EXPECT_EQ(importacao
+                  .importa(";1;1;2024-05-02;1001;1\n - ;1;1;2024-05-02;1002;2\n"
+                           "ABC1D23;1;1;2024-05-02;100000;3\n",
+                           u"sem_placa.txt"_s, 5, leitor)
+                  .situacao,
+              Situacao::ComInconsistencias);
     QStringList listadas;
     ListaInconsistencias lista;
     lista.defineInconsistencias(importacao.inconsistencias());
@@ -306,8 +319,8 @@ TEST(ArquivosRetornoRoadnet, PedidoPresoPorOutroUsuario) {
     ImportacaoRotas importacao(t.banco(), interacao);
     importacao.defineEsperaBloqueio(200);
     LeitorRoadnet leitor;
-    EXPECT_EQ(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor),
-              ImportacaoRotas::kErro);
+    EXPECT_EQ(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor).situacao,
+              Situacao::Erro);
     EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Erro),
               QStringList{
                   u"Não foi possível importar o arquivo. Ocorreu o seguinte erro: O pedido 1002 está em uso "
@@ -316,7 +329,7 @@ TEST(ArquivosRetornoRoadnet, PedidoPresoPorOutroUsuario) {
     EXPECT_FALSE(t.banco().transacaoAberta());
 
     outro.executa(u"COMMIT"_s);
-    EXPECT_GT(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor), 0);
+    EXPECT_TRUE(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor).gravado());
     EXPECT_EQ(t.valor(u"SHOW lock_timeout"_s).toString(), u"0"_s)
         << "the session's own wait is left as it was";
 }
@@ -327,12 +340,12 @@ class DesfazRetorno : public ::testing::Test {
 protected:
     BancoTeste t;
     InteracaoTeste interacao;
-    double id = 0;
+    qint64 id = 0;
     void SetUp() override {
         carregaBase(t);
         ImportacaoRotas importacao(t.banco(), interacao);
         LeitorRoadnet leitor;
-        id = importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor);
+        id = importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor).idRetorno;
         ASSERT_GT(id, 0);
         interacao.mensagens.clear();
     }
@@ -359,7 +372,7 @@ TEST_F(DesfazRetorno, DesfazRomaneiosVinculosEPedidos) {
     // the orders are free again: the same file imports once more
     ImportacaoRotas importacao(t.banco(), interacao);
     LeitorRoadnet leitor;
-    EXPECT_GT(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor), 0);
+    EXPECT_TRUE(importacao.processaRetorno(kPastaArquivos + u"/limpo.txt"_s, 5, leitor).gravado());
 }
 
 TEST_F(DesfazRetorno, RecusaQuandoOCarregamentoComecouEMostraOMotivo) {
@@ -530,6 +543,126 @@ TEST(ImportacaoEmOutroProcesso, DuasImportacoesSimultaneasVinculamCadaPedidoUmaV
                       "sequencial_pedido > 20000"_s)
                   .toInt(),
               800);
+}
+
+// ------------------------------------------------------------------ a planner that keeps its run
+
+// Routes given as they are, with the way a planner that keeps its run imports them.
+class LeitorFixo : public LeitorRotas {
+public:
+    VarianteImportacao v;
+    std::vector<RotaImportada> rotas;
+    VarianteImportacao variante() const override { return v; }
+    std::vector<RotaImportada> le(QIODevice &) override { return rotas; }
+};
+
+// A planner whose run is kept with its inconsistencies: they are stored (an order keeps only its latest),
+// a route without a vehicle still links its stops, a manifest left without stops is deleted again, the
+// stop's own order columns and route code are written, and the file is neither stored nor renumbered.
+TEST(ImportacaoComInconsistenciasGuardadas, GravaORetornoEAsInconsistencias) {
+    BancoTeste t;
+    carregaBase(t);
+    t.executa(u"INSERT INTO kovra_ven.retorno_roteirizador_inconsis (id_inconsistencia, sequencial_pedido, "
+              "descricao_inconsistencia, codigo_empresa) VALUES (500, 1013, 'anterior', 5)"_s);
+    LeitorFixo leitor;
+    leitor.v.tipoTransporte = u"RV"_s;
+    leitor.v.gravaFrete = false;
+    leitor.v.modalidadeZeroQuandoVazia = false;
+    leitor.v.gravaQuilometragem = false;
+    leitor.v.veiculoNuloQuandoAusente = false;
+    leitor.v.comparacaoPlaca = ComparacaoPlaca::HifenComoBranco;
+    leitor.v.paradaExigeVeiculo = false;
+    leitor.v.ordemNoPedido = OrdemNoPedido::Carregamento;
+    leitor.v.desfazComInconsistencia = false;
+    leitor.v.gravaInconsistencias = true;
+    leitor.v.removeRomaneioSemPedido = true;
+    leitor.v.guardaArquivo = false;
+    leitor.v.ajustaOrdem = false;
+    auto parada = [](qint64 pedido, const QString &placa, double ordem) {
+        ParadaRota p;
+        p.pedido = pedido;
+        p.placa = placa;
+        p.ordemCarregamento = ordem;
+        return p;
+    };
+    ParadaRota comColunas = parada(1001, u"DEF 4567"_s, 2.6);
+    comColunas.colunasPedido = {{u"observacao"_s, u"rota A"_s}};
+    comColunas.codigoRotaVisilog = u"V1"_s;
+    leitor.rotas = {
+        {u"DEF 4567"_s,
+         12.5,
+         3.5,
+         {comColunas, parada(1013, u"DEF 4567"_s, 2), parada(1001, u"DEF 4567"_s, 3)}},
+        {u"ZZZ"_s, 7, 0, {parada(1002, u"ZZZ"_s, 1)}},
+        {u"ABC1D23"_s, 1, 0, {parada(1015, u"ABC1D23"_s, 1), parada(1013, u"ABC1D23"_s, 2)}},
+    };
+
+    InteracaoTeste interacao;
+    ImportacaoRotas importacao(t.banco(), interacao);
+    const ResultadoImportacao resultado = importacao.importa("conteudo", u"/tmp/ws.txt"_s, 5, leitor);
+    EXPECT_EQ(resultado.situacao, Situacao::ComInconsistencias);
+    EXPECT_EQ(resultado.idRetorno, 1) << "the run is kept";
+    EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Erro),
+              QStringList{u"Os pedidos listados não foram importados, existe(m) inconsistência(s) nos dados! "
+                          "Favor verique."_s});
+    EXPECT_EQ(importacao.contagemInconsistencias(), 4);
+    const QString vinculado = u"1001|DEF 4567|O pedido já está vinculado ao romaneio 1001."_s;
+    const QString semVeiculo = u"0|ZZZ|Veículo não cadastrado."_s;
+    const QString outraEmpresa = u"1015|ABC1D23|O pedido não é da empresa selecionada."_s;
+    const QString cancelado = u"1013|ABC1D23|O pedido está cancelado ou reprovado."_s;
+    QStringList listadas;
+    for (const InconsistenciaImportacao &i : importacao.inconsistencias())
+        listadas << u"%1|%2|%3|%4"_s.arg(i.romaneio).arg(i.pedido).arg(i.placa, i.descricao);
+    EXPECT_EQ(listadas, (QStringList{u"1001|"_s + vinculado, u"1002|"_s + semVeiculo,
+                                     u"1003|"_s + outraEmpresa, u"1003|"_s + cancelado}));
+
+    // What the run wrote, table by table; a null column is written as nothing.
+    struct Tabela {
+        const char *colunas, *origem, *ordem;
+        QString linhas;
+    };
+    const Tabela tabelas[] = {
+        // manifest 1003 was left without stops and is gone
+        {"sequencial_romaneio, tipo_transporte, frete, codigo_modalidade_frete, codigo_veiculo, km_final, "
+         "km_total_viagem_roteirizacao, valor_pedagio",
+         "kovra_ven.romaneio WHERE sequencial_romaneio <> 900", "sequencial_romaneio",
+         u"1001|RV|||2|0.00||3.50, 1002|RV|||0|0.00||0.00"_s},
+        {"sequencial_pedido, placa, ordem_carregamento, codigo_rota_visilog",
+         "kovra_ven.retorno_roteirizador_pedido", "id_retorno_roteirizador_pedido",
+         u"1001|DEF 4567|2.6000|V1, 1002|ZZZ|1.0000|"_s},
+        {"sequencial_pedido, sequencial_romaneio, ordem_carregamento, ordem_entrega, observacao",
+         "kovra_ven.pedido WHERE sequencial_romaneio > 1000", "sequencial_pedido",
+         u"1001|1001|3||rota A, 1002|1002|1||"_s},
+        // the earlier record of 1013, and its first one of this run, are replaced by its latest
+        {"sequencial_romaneio, sequencial_pedido, placa, descricao_inconsistencia, codigo_empresa, "
+         "data_importacao = (SELECT data_importacao FROM kovra_ven.retorno_roteirizador)",
+         "kovra_ven.retorno_roteirizador_inconsis", "id_inconsistencia",
+         u"1001|%1|5|t, 1002|%2|5|t, 1003|%3|5|t, 1003|%4|5|t"_s.arg(vinculado, semVeiculo, outraEmpresa,
+                                                                     cancelado)},
+        {"id_retorno_roteirizador, nome_arquivo, arquivo IS NULL, situacao", "kovra_ven.retorno_roteirizador",
+         "id_retorno_roteirizador", u"1|ws.txt|t|F"_s},
+    };
+    for (const Tabela &tabela : tabelas) {
+        SCOPED_TRACE(tabela.origem);
+        const QString colunas = QString::fromLatin1(tabela.colunas);
+        // format('%s|%s|...', columns): a null is written as nothing and keeps its place.
+        const QString formato = u'\'' + QStringList(colunas.count(u',') + 1, u"%s"_s).join(u'|') + u'\'';
+        EXPECT_EQ(t.valor(u"SELECT string_agg(format(%1, %2), ', ' ORDER BY %3) FROM %4"_s.arg(
+                              formato, colunas, QString::fromLatin1(tabela.ordem),
+                              QString::fromLatin1(tabela.origem)))
+                      .toString(),
+                  tabela.linhas);
+    }
+
+    // A failure still leaves nothing of the run.
+    const QString antes = estadoBanco(t);
+    ParadaRota colunaInvalida = parada(1003, u"ABC1D23"_s, 1);
+    colunaInvalida.colunasPedido = {{u"x; DROP"_s, 1}};
+    leitor.rotas = {{u"ABC1D23"_s, 1, 0, {colunaInvalida}}};
+    EXPECT_EQ(importacao.importa("conteudo", u"ws.txt"_s, 5, leitor).situacao, Situacao::Erro);
+    EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Erro).last(),
+              u"Não foi possível importar o arquivo. Ocorreu o seguinte erro: Coluna inválida: x; DROP"_s);
+    EXPECT_EQ(estadoBanco(t), antes);
 }
 
 } // namespace
