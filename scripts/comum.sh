@@ -3,6 +3,7 @@
 
 RAIZ="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 BUILD="${ROTEIRIZACAO_BUILD_DIR:-$RAIZ/build}"
+BUILD_ASAN="${ROTEIRIZACAO_BUILD_ASAN_DIR:-$RAIZ/build-asan}"
 PG_BIN="/usr/lib/postgresql/15/bin"
 
 PACOTES=(
@@ -29,13 +30,51 @@ instala_pacotes() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${faltam[@]}" >/dev/null
 }
 
+# The compiler cache belongs to the user, not to the clone: a fresh clone in another folder (CI's) finds
+# what the last build compiled. Paths inside the clone are hashed relative to it and the build folder is not
+# hashed at all; the build keeps the clone's folder out of __FILE__ and the debug info (CMakeLists.txt).
+usa_ccache() {
+  export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/roteirizacao/ccache}"
+  export CCACHE_BASEDIR="$RAIZ"
+  export CCACHE_NOHASHDIR=1
+}
+
 compila() {
   diz "compilando em $BUILD"
-  export CCACHE_DIR="${CCACHE_DIR:-$RAIZ/.cache/ccache}"
+  usa_ccache
   if [ ! -f "$BUILD/build.ninja" ]; then
     cmake -S "$RAIZ" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   fi
   cmake --build "$BUILD" -- -j"$(nproc)" >&2
+}
+
+# The same build with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
+compila_sanitizadores() {
+  diz "compilando com AddressSanitizer e UndefinedBehaviorSanitizer em $BUILD_ASAN"
+  usa_ccache
+  if [ ! -f "$BUILD_ASAN/build.ninja" ]; then
+    cmake -S "$RAIZ" -B "$BUILD_ASAN" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTEIRIZACAO_SANITIZADORES=ON >/dev/null
+  fi
+  cmake --build "$BUILD_ASAN" -- -j"$(nproc)" >&2
+}
+
+# Every C++ source of src/ tests/ bench/ host/ fuzz/ must be as clang-format writes it with the repo's
+# .clang-format; otherwise the files that differ are listed and the run stops before building.
+confere_formato() {
+  local fontes saida fora rc=0
+  mapfile -d '' fontes < <(cd "$RAIZ" && find src tests bench host fuzz -type f \( -name '*.cpp' -o -name '*.h' \) -print0 | sort -z)
+  saida="$(cd "$RAIZ" && clang-format --dry-run --Werror "${fontes[@]}" 2>&1)" || rc=$?
+  [ "$rc" -eq 0 ] && return 0
+  fora="$(printf '%s\n' "$saida" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)"
+  if [ -z "$fora" ]; then
+    printf '%s\n' "$saida" >&2
+    diz "clang-format falhou"
+    return 1
+  fi
+  diz "arquivos fora do formato do clang-format ($(clang-format --version | sed 's/.*version \([0-9.]*\).*/\1/')):"
+  printf '    %s\n' $fora >&2
+  diz "corrija com: clang-format -i ARQUIVOS (ou cmake --build build --target format)"
+  return 1
 }
 
 # Runs a PostgreSQL program as the cluster's owner (postgres when we are root).

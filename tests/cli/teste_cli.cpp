@@ -1,4 +1,5 @@
 #include "BancoTeste.h"
+#include "Caminhos.h"
 #include "ComandosCli.h"
 #include "Fixture.h"
 #include "LeitorPlanilha.h"
@@ -127,7 +128,7 @@ TEST(Cli, RetornoRoteirizadosEDesfazer) {
     BancoTeste t;
     carregaFixture(t, u"sql/base_pedidos.sql"_s);
     carregaFixture(t, u"sql/base_retorno.sql"_s);
-    const QString pasta = QStringLiteral(ROTEIRIZACAO_FIXTURES "/retorno_roadnet/");
+    const QString pasta = pastaFixtures() + QStringLiteral("/retorno_roadnet/");
     const QStringList db{u"--db"_s, t.conninfo(), u"--empresa"_s, u"5"_s};
 
     const Saida inconsistente =

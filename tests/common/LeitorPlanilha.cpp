@@ -1,5 +1,7 @@
 #include "LeitorPlanilha.h"
 
+#include "Caminhos.h"
+
 #include <QJsonDocument>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -18,7 +20,7 @@ QStringList PlanilhaLida::textos(int linha) const {
 
 PlanilhaLida lePlanilha(const QString &caminho, bool resumo) {
     QProcess p;
-    QStringList args{QStringLiteral(ROTEIRIZACAO_TESTES "/tools/le_planilha.py"), caminho};
+    QStringList args{pastaTestes() + QStringLiteral("/tools/le_planilha.py"), caminho};
     if (resumo)
         args << QStringLiteral("--resumo");
     // Debian's interpreter: the python3 on PATH may lack xlrd and openpyxl.

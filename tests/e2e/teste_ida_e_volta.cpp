@@ -2,6 +2,7 @@
 // planner routes them, "retorno" brings the routes back as load manifests, "desfazer" undoes the run.
 
 #include "BancoTeste.h"
+#include "Caminhos.h"
 #include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include <QFile>
@@ -34,7 +35,7 @@ TEST(IdaEVolta, ExportaRoteirizaImportaEDesfaz) {
         u"SELECT kovra_demo.gera_dados(200, '%1');"
         "UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1' WHERE codigo_empresa = 5"_s.arg(
             pasta.path()));
-    const QString cli = QStringLiteral(ROTEIRIZACAO_BUILD "/roteirizacao");
+    const QString cli = pastaBuild() + QStringLiteral("/roteirizacao");
     const QStringList db{u"--db"_s, t.conninfo(), u"--empresa"_s, u"5"_s};
 
     const Execucao gerar = roda(cli, db + QStringList{u"gerar"_s, u"--todos"_s, u"--sim"_s});
@@ -49,9 +50,8 @@ TEST(IdaEVolta, ExportaRoteirizaImportaEDesfaz) {
     }();
     ASSERT_GT(exportados.size(), 10);
 
-    const Execucao planejador =
-        roda(QStringLiteral(ROTEIRIZADOR_DEMO),
-             {u"--db"_s, t.conninfo(), u"--empresa"_s, u"5"_s, u"--pasta"_s, pasta.path()});
+    const Execucao planejador = roda(
+        roteirizadorDemo(), {u"--db"_s, t.conninfo(), u"--empresa"_s, u"5"_s, u"--pasta"_s, pasta.path()});
     ASSERT_EQ(planejador.codigo, 0) << planejador.erros.toStdString();
     const QString arquivoRetorno = planejador.saida.trimmed();
     QFile retornoLido(arquivoRetorno);

@@ -4,6 +4,7 @@
 // the route import's own reader reads back into the planned routes.
 
 #include "BancoTeste.h"
+#include "Caminhos.h"
 #include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include <QBuffer>
@@ -76,7 +77,7 @@ struct Execucao {
 
 Execucao executa(const QStringList &argumentos) {
     QProcess p;
-    p.start(QStringLiteral(ROTEIRIZADOR_DEMO), argumentos);
+    p.start(roteirizadorDemo(), argumentos);
     Execucao e;
     if (!p.waitForFinished(60000)) {
         ADD_FAILURE() << "roteirizador_demo did not finish: " << p.errorString().toStdString();

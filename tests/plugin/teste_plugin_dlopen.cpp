@@ -1,6 +1,7 @@
 // The plug-in as the host sees it: loaded with dlopen, given the host's session by name.
 
 #include "BancoTeste.h"
+#include "Caminhos.h"
 
 #include <QApplication>
 #include <QSqlDatabase>
@@ -20,7 +21,7 @@ void capturaAvisos(QtMsgType tipo, const QMessageLogContext &, const QString &me
 }
 
 TEST(PluginCarregado, UsaASessaoDoHostSemGuardarCopia) {
-    const QString caminho = QStringLiteral(ROTEIRIZACAO_BUILD "/libroteirizacao.so");
+    const QString caminho = pastaBuild() + QStringLiteral("/libroteirizacao.so");
     const QString conexaoHost = u"kovra_host_teste"_s;
     auto *t = new BancoTeste();
     {

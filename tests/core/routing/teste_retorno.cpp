@@ -3,6 +3,7 @@
 // run seen from outside: a process killed half-way and two operators importing at once.
 
 #include "BancoTeste.h"
+#include "Caminhos.h"
 #include "Fixture.h"
 #include "InteracaoTeste.h"
 #include "common/Erros.h"
@@ -30,7 +31,7 @@ namespace {
 
 using Situacao = ResultadoImportacao::Situacao;
 
-const QString kPastaArquivos = QStringLiteral(ROTEIRIZACAO_FIXTURES "/retorno_roadnet");
+const QString kPastaArquivos = pastaFixtures() + QStringLiteral("/retorno_roadnet");
 
 void carregaBase(const BancoTeste &t) {
     carregaFixture(t, u"sql/base_pedidos.sql"_s);
@@ -467,7 +468,7 @@ QString arquivoGrande(const QTemporaryDir &pasta, const QString &nome, int prime
 
 QProcess *importaEmOutroProcesso(const BancoTeste &t, const QString &arquivo, QObject *dono) {
     auto *p = new QProcess(dono);
-    p->setProgram(QStringLiteral(ROTEIRIZACAO_BUILD "/roteirizacao"));
+    p->setProgram(pastaBuild() + QStringLiteral("/roteirizacao"));
     p->setArguments({u"--db"_s, t.conninfo(), u"--empresa"_s, u"5"_s, u"--sim"_s, u"retorno"_s, arquivo});
     p->start();
     return p;

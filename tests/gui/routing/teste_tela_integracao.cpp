@@ -2,6 +2,7 @@
 // what the grid shows, reload, the empty print message.
 
 #include "BancoTeste.h"
+#include "Caminhos.h"
 #include "Fixture.h"
 #include "common/GradeLista.h"
 #include "common/ImpressaoGrade.h"
@@ -322,7 +323,7 @@ TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
 
 TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
     carregaFixture(t, u"sql/base_retorno.sql"_s);
-    const QString pasta = QStringLiteral(ROTEIRIZACAO_FIXTURES "/retorno_roadnet/");
+    const QString pasta = pastaFixtures() + QStringLiteral("/retorno_roadnet/");
     auto tela = abre(5);
     tela->pgPedidos->setCurrentWidget(tela->tabPedidoRoteirizado);
     tela->B_Localizar->click();

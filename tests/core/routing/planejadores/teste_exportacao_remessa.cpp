@@ -3,6 +3,7 @@
 // CR LF), the naming, the progress and closing messages, and the failures.
 
 #include "BancoTeste.h"
+#include "Caminhos.h"
 #include "InteracaoTeste.h"
 #include "common/Configuracao.h"
 #include "common/Erros.h"
@@ -158,7 +159,7 @@ QByteArray conteudo(const QString &caminho) {
 }
 
 QByteArray esperado(const char *nome) {
-    return conteudo(QStringLiteral(ROTEIRIZACAO_FIXTURES "/remessa/") + QLatin1String(nome));
+    return conteudo(pastaFixtures() + QStringLiteral("/remessa/") + QLatin1String(nome));
 }
 
 const ConfiguracaoRegional kBrasil;

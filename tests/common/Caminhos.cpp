@@ -1,0 +1,17 @@
+#include "Caminhos.h"
+
+QString pastaFixtures() {
+    return QStringLiteral(ROTEIRIZACAO_TESTES "/fixtures");
+}
+
+QString pastaTestes() {
+    return QStringLiteral(ROTEIRIZACAO_TESTES);
+}
+
+QString pastaBuild() {
+    return QStringLiteral(ROTEIRIZACAO_BUILD);
+}
+
+QString roteirizadorDemo() {
+    return QStringLiteral(ROTEIRIZADOR_DEMO);
+}
