@@ -5,6 +5,7 @@
 #include "common/bd/BancoDados.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
+#include "routing/ArquivoRemessa.h"
 #include "routing/ListaPedidos.h"
 #include "routing/planejadores/visilog/PlanejadorVisilog.h"
 
@@ -193,4 +194,17 @@ QString ExportacaoPedidos::nomeArquivo(const QString &pasta, const QString &pref
             break;
     }
     return nome;
+}
+
+ExportacaoPedidos::ArquivoExportacao ExportacaoPedidos::preparaArquivo(const QString &prefixo,
+                                                                       const QString &extensao, int total) {
+    ArquivoExportacao a;
+    a.pasta = pastaConfigurada();
+    criaPastaExportacao(a.pasta);
+    m_interacao.progresso(0, total, QStringLiteral("..."));
+    a.nome = nomeArquivo(a.pasta, prefixo, extensao);
+    a.caminho = QDir(a.pasta).filePath(a.nome);
+    a.rotulo = QStringLiteral("Gerando Arquivo ") + a.nome + QStringLiteral("...");
+    m_interacao.progresso(0, total, a.rotulo);
+    return a;
 }

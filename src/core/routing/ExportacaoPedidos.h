@@ -86,11 +86,16 @@ public:
     const ConfiguracaoRegional &regional() const { return m_regional; }
     // The export folder; refuses the command ("OPERAÇÃO NÃO PERMITIDA! ...") when none is configured.
     QString pastaConfigurada();
-    // A name from the server's clock (prefix, stamp, extension) that no file of the folder has yet,
-    // when the clock allows.
-    QString nomeArquivo(const QString &pasta, const QString &prefixo, const QString &extensao);
+    // The next file of a generic or Visilog export ("PED"/"CLI" + the server's stamp + extension) in the
+    // export folder, created when missing; the progress shows "Gerando Arquivo <name>..." over `total`.
+    struct ArquivoExportacao {
+        QString pasta, nome, caminho, rotulo;
+    };
+    ArquivoExportacao preparaArquivo(const QString &prefixo, const QString &extensao, int total);
 
 private:
+    // A name from the server's clock that no file of the folder has yet, when the clock allows.
+    QString nomeArquivo(const QString &pasta, const QString &prefixo, const QString &extensao);
     Resultado exporta(const ListaPedidos &lista, const QVector<int> &linhas, bool reenvio);
 
     const BancoDados &m_banco;

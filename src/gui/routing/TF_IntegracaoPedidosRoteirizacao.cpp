@@ -1,7 +1,6 @@
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 
 #include "common/Configuracao.h"
-#include "common/Erros.h"
 #include "common/ExportaGridExcel.h"
 #include "common/GradeLista.h"
 #include "common/ImpressaoGrade.h"

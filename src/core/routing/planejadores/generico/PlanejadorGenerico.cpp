@@ -1,10 +1,8 @@
 #include "routing/planejadores/generico/PlanejadorGenerico.h"
 
-#include "common/Erros.h"
 #include "common/Interacao.h"
 #include "common/arquivos/ArquivoSeguro.h"
 #include "common/arquivos/ArquivoTextoAnsi.h"
-#include "routing/ArquivoRemessa.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
 
@@ -20,24 +18,17 @@ namespace {
 // The text file of one kind (PED for the orders, CLI for the clients) in the export folder, a line per
 // record; its full path.
 QString geraArquivoTexto(ExportacaoPedidos &run, const QStringList &linhas, bool pedidos) {
-    Interacao &interacao = run.interacao();
-    const QString pasta = run.pastaConfigurada();
-    criaPastaExportacao(pasta);
-    interacao.progresso(0, int(linhas.size()), u"..."_s);
-    const QString nome = run.nomeArquivo(pasta, pedidos ? u"PED"_s : u"CLI"_s, u".txt"_s);
-    const QString rotulo = u"Gerando Arquivo "_s + nome + u"..."_s;
-    interacao.progresso(0, int(linhas.size()), rotulo);
-    const QString caminho = QDir(pasta).filePath(nome);
+    const auto arquivo = run.preparaArquivo(pedidos ? u"PED"_s : u"CLI"_s, u".txt"_s, int(linhas.size()));
     // Written aside and named when complete; a file of the same second's name is replaced, as the
     // planner has always had it.
-    ArquivoSeguro arquivo(pasta);
-    ArquivoTextoAnsi texto(arquivo.dispositivo(), QDir::toNativeSeparators(caminho));
+    ArquivoSeguro seguro(arquivo.pasta);
+    ArquivoTextoAnsi texto(seguro.dispositivo(), QDir::toNativeSeparators(arquivo.caminho));
     for (int i = 0; i < linhas.size(); ++i) {
         texto.escreveLinha(linhas[i]);
-        interacao.progresso(i + 1, int(linhas.size()), rotulo);
+        run.interacao().progresso(i + 1, int(linhas.size()), arquivo.rotulo);
     }
     texto.conclui();
-    return arquivo.concluiSubstituindo(caminho);
+    return seguro.concluiSubstituindo(arquivo.caminho);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "common/Erros.h"
 #include "common/Interacao.h"
 #include "common/bd/Consulta.h"
-#include "routing/ArquivoRemessa.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
 
@@ -123,20 +122,15 @@ QList<CelulaPlanilha> celulasDe(const Registro &registro,
     return celulas;
 }
 
-// Writes one workbook and returns its name. A workbook the user chose not to overwrite, or one that
+// Writes one workbook and returns its path. A workbook the user chose not to overwrite, or one that
 // cannot be saved, ends the run silently before its records are marked: they never reached the planner.
 template <typename Registro>
 QString geraPlanilha(ExportacaoPedidos &run, const QList<Registro> &registros,
                      const std::vector<ColunaVisilog<Registro>> &colunasPlanilha, bool pedidos) {
     Interacao &interacao = run.interacao();
-    const QString pasta = run.pastaConfigurada();
-    criaPastaExportacao(pasta);
     const int total = int(registros.size());
-    interacao.progresso(0, total, u"..."_s);
-    const QString nome = run.nomeArquivo(pasta, pedidos ? u"PED"_s : u"CLI"_s, u".xls"_s);
-    const QString rotulo = u"Gerando Arquivo "_s + nome + u"..."_s;
-    interacao.progresso(0, total, rotulo);
-    const QString caminho = QDir(pasta).filePath(nome);
+    const auto arquivo = run.preparaArquivo(pedidos ? u"PED"_s : u"CLI"_s, u".xls"_s, total);
+    const QString &caminho = arquivo.caminho;
     auto termina = [&] {
         interacao.ocultaProgresso();
         throw AbortoSilencioso();
@@ -161,7 +155,7 @@ QString geraPlanilha(ExportacaoPedidos &run, const QList<Registro> &registros,
     }
     for (int i = 0; i < total; ++i) {
         planilha->escreveLinha(celulasDe(registros[i], colunasPlanilha));
-        interacao.progresso(i + 1, total, rotulo);
+        interacao.progresso(i + 1, total, arquivo.rotulo);
     }
     try {
         planilha->salva();
@@ -169,7 +163,7 @@ QString geraPlanilha(ExportacaoPedidos &run, const QList<Registro> &registros,
         interacao.aviso(naoSalvo);
         termina();
     }
-    return nome;
+    return caminho;
 }
 
 } // namespace
@@ -246,12 +240,11 @@ ResultadoExportacao PlanejadorVisilog::exporta(ExportacaoPedidos &run, const Lis
         clientes << cliente;
     }
     if (!clientes.isEmpty()) {
-        const QString nome = geraPlanilha(run, clientes, colunasClientes(), false);
-        r.arquivos << QDir(run.pastaConfigurada()).filePath(nome);
-        run.atualizaClienteIntegracao(clientes, nome);
+        r.arquivos << geraPlanilha(run, clientes, colunasClientes(), false);
+        run.atualizaClienteIntegracao(clientes, QFileInfo(r.arquivos.last()).fileName());
     }
-    r.nomeMarcacao = geraPlanilha(run, pedidos, colunasPedidos(), true);
-    r.arquivos << QDir(run.pastaConfigurada()).filePath(r.nomeMarcacao);
+    r.arquivos << geraPlanilha(run, pedidos, colunasPedidos(), true);
+    r.nomeMarcacao = QFileInfo(r.arquivos.last()).fileName();
     r.mensagemFinal = u"Arquivo gerado com sucesso!"_s;
     return r;
 }
