@@ -1,6 +1,10 @@
 // Demo host: plays the ERP program. It opens its own database session, leaves its connection parameters
 // in kovra.kovra_session as "*BDE*" rows, loads the plug-in with dlopen, hands it the session with
-// DBSync, opens the integration screen and calls LibExit before unloading.
+// DBSync, opens the integration screen and calls LibExit before unloading. With --romaneio it opens, as the
+// ERP does from its manifest screen, the trip-monitoring screen of that manifest instead.
+
+#include "common/bd/BancoDados.h"
+#include "monitoring/TF_IntegracaoMonitoramentoViagens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -64,6 +68,15 @@ bool executa(QSqlQuery &q, const QString &sql, const QVariantList &valores = {})
 // Shows what a user sees: the screen with the pending orders listed, saved as a picture.
 void capturaTela(const QString &arquivo) {
     for (QWidget *janela : QApplication::topLevelWidgets()) {
+        if (janela->isVisible() &&
+            janela->objectName() == QLatin1String("F_IntegracaoMonitoramentoViagens")) {
+            janela->resize(820, 560);
+            QCoreApplication::processEvents();
+            if (!janela->grab().save(arquivo))
+                std::fprintf(stderr, "Não foi possível gravar %s\n", qPrintable(arquivo));
+            janela->close();
+            continue;
+        }
         if (!janela->isVisible() || janela->objectName() != QLatin1String("F_IntegracaoPedidosRoteirizacao"))
             continue;
         janela->resize(1280, 760);
@@ -100,7 +113,12 @@ int main(int argc, char **argv) {
         QStringLiteral("captura"),
         QStringLiteral("Abre a tela, localiza os pedidos, grava a imagem da tela e sai."),
         QStringLiteral("arquivo.png"));
-    parser.addOptions({opConexao, opArquivo, opPlugin, opEmpresa, opIdioma, opNaoModal, opCaptura});
+    QCommandLineOption opRomaneio(
+        QStringLiteral("romaneio"),
+        QStringLiteral("Abre a tela de monitoramento de viagem do romaneio (da empresa de --empresa)."),
+        QStringLiteral("numero"));
+    parser.addOptions(
+        {opConexao, opArquivo, opPlugin, opEmpresa, opIdioma, opNaoModal, opCaptura, opRomaneio});
     parser.process(app);
 
     QString conninfo = parser.value(opConexao);
@@ -149,9 +167,20 @@ int main(int argc, char **argv) {
         if (!gravado)
             resultado = 1;
 
+        if (gravado && parser.isSet(opRomaneio)) {
+            // The ERP's own manifest screen opens the monitoring screen, on its own session.
+            const BancoDados banco(kConexao);
+            TF_IntegracaoMonitoramentoViagens tela(banco);
+            tela.monitoramento().vCodigoEmpresa = parser.value(opEmpresa).toInt();
+            tela.monitoramento().vSequencialRomaneio = parser.value(opRomaneio).toDouble();
+            if (parser.isSet(opCaptura))
+                QTimer::singleShot(300, [&] { capturaTela(parser.value(opCaptura)); });
+            tela.exec();
+        }
+        const bool carregaPlugin = gravado && !parser.isSet(opRomaneio);
         void *biblioteca =
-            gravado ? dlopen(caminhoPlugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
-        if (gravado && !biblioteca) {
+            carregaPlugin ? dlopen(caminhoPlugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
+        if (carregaPlugin && !biblioteca) {
             std::fprintf(stderr, "Não foi possível carregar o plug-in: %s\n", dlerror());
             resultado = 1;
         }

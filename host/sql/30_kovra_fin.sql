@@ -65,6 +65,8 @@ CREATE TABLE kovra_fin.cliente (
     id_tipo_cadastro         integer,
     id_setor_entrega         integer,
     id_integracao_ravex      integer,
+    id_uf_ravex              integer,
+    id_cidade_ravex          integer,
     data_cadastro            timestamp(0) without time zone,
     CONSTRAINT pk_cliente PRIMARY KEY (codigo_cliente),
     CONSTRAINT ck_cliente_situacao CHECK (situacao IN ('A', 'I')),
@@ -91,6 +93,8 @@ CREATE TABLE kovra_fin.local_entrega (
     cep                       varchar(9),
     latitude                  varchar(20),
     longitude                 varchar(20),
+    id_uf_ravex               integer,
+    id_cidade_ravex           integer,
     CONSTRAINT pk_local_entrega PRIMARY KEY (sequencial_local_entrega),
     CONSTRAINT fk_local_entrega_cliente FOREIGN KEY (codigo_cliente)
         REFERENCES kovra_fin.cliente (codigo_cliente)

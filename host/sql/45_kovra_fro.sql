@@ -23,6 +23,15 @@ CREATE TABLE kovra_fro.denominacao (
     CONSTRAINT pk_denominacao PRIMARY KEY (codigo_denominacao)
 );
 
+-- Vehicle types of the fleet ("Toco", "Truck", "VUC" ...), each registered
+-- once with Ravex.
+CREATE TABLE kovra_fro.tipo_frota (
+    codigo_tipo_frota    integer     NOT NULL,
+    descricao            varchar(60) NOT NULL,
+    id_integracao_ravex  integer,
+    CONSTRAINT pk_tipo_frota PRIMARY KEY (codigo_tipo_frota)
+);
+
 -- Vehicles.  NUMERO_PLACA is stored as typed: "ABC1D23" (Mercosul),
 -- "ABC-1234" or "ABC 1234"; readers compare plates without blanks and
 -- hyphens.  Load capacity in kilograms and cubic metres.
@@ -41,6 +50,10 @@ CREATE TABLE kovra_fro.equipamento (
     tara_kg              numeric(12,2),
     ano_fabricacao       integer,
     id_integracao_ravex  integer,
+    codigo_tipo_frota    integer,
+    -- the vehicle kind risk-management services ask for ("TOCO", "TRUCK", "CARRETA" ...)
+    tipo_rodado          varchar(20),
+    id_integracao_trafegus integer,
     CONSTRAINT pk_equipamento PRIMARY KEY (codigo_equipamento),
     CONSTRAINT ck_equipamento_ativo CHECK (ativo_inativo IN ('A', 'I')),
     CONSTRAINT fk_equipamento_modelo FOREIGN KEY (codigo_modelo)
@@ -50,5 +63,7 @@ CREATE TABLE kovra_fro.equipamento (
     CONSTRAINT fk_equipamento_denominacao FOREIGN KEY (codigo_denominacao)
         REFERENCES kovra_fro.denominacao (codigo_denominacao),
     CONSTRAINT fk_equipamento_bem FOREIGN KEY (id_bem)
-        REFERENCES kovra_fis.bem (id_bem)
+        REFERENCES kovra_fis.bem (id_bem),
+    CONSTRAINT fk_equipamento_tipo_frota FOREIGN KEY (codigo_tipo_frota)
+        REFERENCES kovra_fro.tipo_frota (codigo_tipo_frota)
 );

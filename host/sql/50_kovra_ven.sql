@@ -148,6 +148,15 @@ CREATE TABLE kovra_ven.romaneio (
     sequencial_transportadora     integer,
     valor_pedagio                 numeric(15,2),
     polyline_roteirizador         text,
+    -- the driver (KOVRA_RH.FUNCIONARIO)
+    codigo_motorista              integer,
+    -- trip monitoring: state of the trip at the company's service (null = 0,
+    -- not sent) and the ids the services gave the trip; ID_INTEGRACAO_APISUL
+    -- is "number/year" of the risk-management request
+    status_monitoramento          integer,
+    id_viagem_monitoramento       integer,
+    id_viagem_trafegus            integer,
+    id_integracao_apisul          varchar(20),
     CONSTRAINT pk_romaneio PRIMARY KEY (sequencial_romaneio),
     CONSTRAINT fk_romaneio_empresa FOREIGN KEY (codigo_empresa)
         REFERENCES kovra_fis.empresa (codigo_empresa)
@@ -189,6 +198,7 @@ CREATE TABLE kovra_ven.pedido (
     rota_monitoramento_codigo  varchar(9),
     rota_monitoramento_poi     varchar(15),
     id_integracao_ravex        integer,
+    id_entrega_monitoramento   integer,
     CONSTRAINT pk_pedido PRIMARY KEY (sequencial_pedido),
     CONSTRAINT fk_pedido_empresa FOREIGN KEY (codigo_empresa)
         REFERENCES kovra_fis.empresa (codigo_empresa),

@@ -595,6 +595,14 @@ BEGIN
            (12, 'LSU6K72', 'SC', 2, 2, 5, NULL, 'A', 3500.00, 16.00, 3100.00, 2021);
     SELECT count(*) INTO v_veiculos FROM kovra_fro.equipamento WHERE ativo_inativo = 'A';
 
+    INSERT INTO kovra_fro.tipo_frota (codigo_tipo_frota, descricao)
+    VALUES (1, 'VUC'), (2, 'Toco'), (3, 'Truck'), (4, 'Carreta');
+    UPDATE kovra_fro.equipamento
+       SET codigo_tipo_frota = CASE WHEN capacidade_carga < 4000 THEN 1 WHEN capacidade_carga < 7000 THEN 2
+                                    WHEN capacidade_carga < 15000 THEN 3 ELSE 4 END,
+           tipo_rodado = CASE WHEN capacidade_carga < 4000 THEN 'TOCO' WHEN capacidade_carga < 7000 THEN 'TOCO'
+                              WHEN capacidade_carga < 15000 THEN 'TRUCK' ELSE 'CARRETA' END;
+
     ------------------------------------------------------------------ orders
     -- FAIXA spreads the order states evenly over every hundred orders:
     --   0-3 cancelled ('C'; 0 and 1 sent before), 4-5 refused ('R'; 4 sent
@@ -807,6 +815,83 @@ BEGIN
            ordem_entrega = CASE WHEN r.codigo_empresa = 5 THEN (r.ordem - 1) % 12 + 1 END
       FROM demo_rota r
      WHERE r.sequencial_pedido = p.sequencial_pedido;
+
+    ------------------------------------------------------------------ trip monitoring
+    -- Drivers (and two delivery assistants) of the fleet: employees with an
+    -- entity each, numbered after the clients' entities.
+    INSERT INTO kovra_ven.entidade (id_entidade, nome, cpf_cnpj, tipo_entidade)
+    SELECT v_clientes + m.n, m.nome, kovra_demo.cpf(kovra_demo.digitos(7000 + m.n, 160, 9)), 'F'
+      FROM (VALUES (1, 'Valdir Aparecido Moraes'), (2, 'Reginaldo Souza Prado'), (3, 'Edson Luiz Bertolini'),
+                   (4, 'Claudinei Ferreira Lopes'), (5, 'Gilmar dos Santos Rosa'), (6, 'Osmar Pereira Lima'),
+                   (7, 'Wellington Ramos Neto'), (8, 'Jefferson Alves Cabral')) AS m(n, nome);
+    INSERT INTO kovra_rh.funcionario (codigo_funcionario, id_entidade, funcao, numero_cnh, ativo)
+    SELECT 300 + m.n, v_clientes + m.n, CASE WHEN m.n > 6 THEN 'A' ELSE 'M' END,
+           CASE WHEN m.n <= 6 THEN kovra_demo.digitos(7100 + m.n, 161, 11) END, 1
+      FROM generate_series(1, 8) AS m(n);
+    UPDATE kovra_ven.romaneio
+       SET codigo_motorista = 301 + kovra_demo.sorteio(sequencial_romaneio, 162, 6);
+
+    -- A few manifests of the Ravex company (its routes come back from the
+    -- service): up to eight released orders each, on its three latest issue days.
+    CREATE TEMP TABLE demo_rota_ravex ON COMMIT DROP AS
+    SELECT s.sequencial_pedido, s.data_emissao,
+           (SELECT COALESCE(max(sequencial_romaneio), 0) FROM kovra_ven.romaneio)
+           + dense_rank() OVER (ORDER BY s.data_emissao)::integer AS romaneio,
+           s.ordem
+      FROM (SELECT p.sequencial_pedido, p.data_emissao,
+                   row_number() OVER (PARTITION BY p.data_emissao ORDER BY p.sequencial_pedido)::integer AS ordem,
+                   dense_rank() OVER (ORDER BY p.data_emissao DESC) AS dia
+              FROM kovra_ven.pedido p
+             WHERE p.codigo_empresa = 4 AND p.situacao = 'L' AND p.sequencial_romaneio IS NULL) AS s
+     WHERE s.dia <= 3 AND s.ordem <= 8;
+    INSERT INTO kovra_ven.romaneio (sequencial_romaneio, codigo_empresa, data, data_saida, tipo_transporte,
+                                    liberado, local_expedicao, codigo_modalidade_frete, frete, km_inicial,
+                                    usuario_visto, codigo_veiculo, placa_veiculo, codigo_motorista)
+    SELECT r.romaneio, 4, r.data_emissao + interval '1 day 6 hours', r.data_emissao + interval '1 day 7 hours',
+           'PR', 1, 'L', '0', 'E', 0, 'roteirizador', 1 + r.romaneio % 8,
+           (SELECT numero_placa FROM kovra_fro.equipamento WHERE codigo_equipamento = 1 + r.romaneio % 8),
+           301 + r.romaneio % 6
+      FROM (SELECT DISTINCT romaneio, data_emissao FROM demo_rota_ravex) AS r;
+    UPDATE kovra_ven.pedido p
+       SET sequencial_romaneio = r.romaneio, usuario_inclusao_romaneio = 'roteirizador',
+           ordem_carregamento = r.ordem, ordem_entrega = r.ordem
+      FROM demo_rota_ravex r
+     WHERE r.sequencial_pedido = p.sequencial_pedido;
+
+    -- The PathFind route and point of interest of each routed order of the
+    -- PathFind company, as its route import writes them; the orders of its
+    -- latest manifest came back without them.
+    UPDATE kovra_ven.pedido p
+       SET rota_monitoramento_id = '6' || lpad(p.sequencial_romaneio::text, 8, '0'),
+           rota_monitoramento_codigo = 'R' || lpad(p.sequencial_romaneio::text, 6, '0'),
+           rota_monitoramento_poi = 'POI' || lpad(p.codigo_cliente::text, 8, '0')
+     WHERE p.codigo_empresa = 3
+       AND p.sequencial_romaneio < (SELECT max(sequencial_romaneio) FROM kovra_ven.romaneio WHERE codigo_empresa = 3);
+
+    -- The services' accounts (the host's "Cadastro de API"). The addresses
+    -- point at the simulated services of the demo, which ./run starts and
+    -- writes its port into; nothing here is a real account.
+    INSERT INTO kovra_mat.integracao_api (id_integracao_api, nome, dominio, usuario, senha, token, url)
+    VALUES (1, 'RAVEX', NULL, 'kovra.demo', 'ravex-demo-7Hq2', NULL, 'https://localhost:0/ravex'),
+           (2, 'PATHFIND', 'KOVRA-DEMO', 'kovra.demo', '5b0c9e7e-4d1f-4b8a-9a51-demo00000002', NULL,
+            'https://localhost:0/pathfind'),
+           (3, 'TRAFEGUS', NULL, 'kovra.demo', 'trafegus-demo-Pw81', NULL, 'https://localhost:0/trafegus'),
+           (4, 'APISUL', NULL, 'kovra.demo', 'apisul-demo-Lm40', '123456', 'https://localhost:0/apisul');
+    INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,
+                                              stored_procedure, frequencia)
+    VALUES (1, 1, 'Authenticate', '/token', 0),
+           (2, 2, 'Authenticate', '/auth', 0),
+           (3, 3, 'Authenticate', '/auth', 0),
+           (4, 4, 'SMP', '/SMP.svc', 0);
+
+    -- Each monitoring service has a company: PathFind (3) and Ravex (4) as
+    -- their planners, Trafegus on the Roadnet company (5), Apisul on the
+    -- Visilog company (2).
+    UPDATE kovra_ven.parametros SET id_api_carga_pathfind = 2 WHERE codigo_empresa = 3;
+    UPDATE kovra_ven.parametros SET id_api_ravex = 1 WHERE codigo_empresa = 4;
+    UPDATE kovra_ven.parametros SET layout_integracao = 'T', id_api_carga_trafegus = 3, codigo_pgr_padrao = 101
+     WHERE codigo_empresa = 5;
+    UPDATE kovra_ven.parametros SET layout_integracao = 'A', id_api_apisul = 4 WHERE codigo_empresa = 2;
 
     ------------------------------------------------------------------ sequences
     -- Sequences continue after the keys generated here: each sequence

@@ -46,6 +46,14 @@ const std::vector<ComandoCli> &comandos() {
         {QStringLiteral("romaneios"), comandoRomaneios,
          QStringLiteral("ID\n"
                         "os romaneios criados pelo retorno ID, com os pedidos na sequência de entrega")},
+        {QStringLiteral("viagem"), comandoViagem,
+         QStringLiteral("(envia|resolve|cancela) --romaneio N [--sim]\n"
+                        "envia, resolve ou cancela a viagem do romaneio no sistema de monitoramento da\n"
+                        "empresa; mostra o andamento e termina com erro quando a operação falha")},
+        {QStringLiteral("log-integracao"), comandoLogIntegracao,
+         QStringLiteral("[--recurso NOME] [--de DD/MM/AAAA] [--ate DD/MM/AAAA]\n"
+                        "lista as chamadas registradas no log de integração no período (padrão: últimos\n"
+                        "30 dias)")},
         {QStringLiteral("gerar"), comandoGerar,
          QStringLiteral(
              "[--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--de DD/MM/AAAA]\n"
@@ -80,8 +88,9 @@ QString uso() {
 
 // Runs a command on a session of its own, closed when the command ends.
 int executaNaSessao(const ComandoCli &comando, const OpcoesCli &opcoes, QTextStream &saida,
-                    QTextStream &erros, QTextStream &entrada) {
+                    QTextStream &erros, QTextStream &entrada, bool cores) {
     InteracaoTerminal interacao(saida, erros, entrada, opcoes.sim);
+    interacao.usaCores(cores);
     const QString nomeConexao =
         QStringLiteral("roteirizacao_cli_") + QUuid::createUuid().toString(QUuid::Id128);
     int resultado = kFalha;
@@ -102,7 +111,8 @@ int executaNaSessao(const ComandoCli &comando, const OpcoesCli &opcoes, QTextStr
 
 } // namespace
 
-int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &erros, QTextStream &entrada) {
+int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &erros, QTextStream &entrada,
+               bool cores) {
     OpcoesCli opcoes;
     opcoes.conexao = qEnvironmentVariable("ROTEIRIZACAO_DB");
     if (const auto codigo = leOpcoes(argumentos, opcoes, erros))
@@ -122,5 +132,5 @@ int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &e
         erros << "Informe a conexão com o banco de dados em --db ou em ROTEIRIZACAO_DB." << Qt::endl;
         return kUsoErrado;
     }
-    return executaNaSessao(*comando, opcoes, saida, erros, entrada);
+    return executaNaSessao(*comando, opcoes, saida, erros, entrada, cores);
 }

@@ -4,5 +4,7 @@
 #include <QTextStream>
 
 // The command-line front end over core: parses the arguments, opens the session given by --db (or the
-// ROTEIRIZACAO_DB environment variable) and runs one command. Returns the process exit code.
-int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &erros, QTextStream &entrada);
+// ROTEIRIZACAO_DB environment variable) and runs one command. Returns the process exit code. With `cores`
+// the coloured lines of a run's log are written in their colours (for a terminal).
+int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &erros, QTextStream &entrada,
+               bool cores = false);

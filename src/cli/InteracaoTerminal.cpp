@@ -49,6 +49,12 @@ void InteracaoTerminal::ocultaProgresso() {
     m_ultimoRotulo.clear();
 }
 
-void InteracaoTerminal::registro(const QString &texto, Cor) {
-    m_saida << texto << Qt::endl;
+void InteracaoTerminal::registro(const QString &texto, Cor cor) {
+    if (!m_cores || cor == Cor::Preto) {
+        m_saida << texto << Qt::endl;
+        return;
+    }
+    // Bold in the line's colour: blue, green, red, yellow, grey, and reverse video for the highlight.
+    static const char *const codigos[] = {"0", "1;34", "1;32", "1;31", "1;33", "1;90", "1;7"};
+    m_saida << "\033[" << codigos[static_cast<int>(cor)] << 'm' << texto << "\033[0m" << Qt::endl;
 }

@@ -19,6 +19,8 @@ public:
     void progresso(int posicao, int maximo, const QString &rotulo) override;
     void ocultaProgresso() override;
     void registro(const QString &texto, Cor cor) override;
+    // Writes the log's lines in their colours (ANSI), for a terminal.
+    void usaCores(bool cores) { m_cores = cores; }
 
 private:
     QString pedeTexto(const QString &pergunta);
@@ -28,4 +30,5 @@ private:
     QTextStream &m_entrada;
     bool m_respondeSim;
     QString m_ultimoRotulo;
+    bool m_cores = false;
 };

@@ -16,6 +16,7 @@ public:
     struct Mensagem {
         Tipo tipo;
         QString texto;
+        Cor cor = Cor::Preto; // of a log line
     };
 
     std::deque<bool> respostas;
@@ -34,7 +35,9 @@ public:
     QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros) override;
     void progresso(int posicao, int maximo, const QString &rotulo) override;
     void ocultaProgresso() override { progressoVisivel = false; }
-    void registro(const QString &texto, Cor) override { mensagens.push_back({Tipo::Registro, texto}); }
+    void registro(const QString &texto, Cor cor) override {
+        mensagens.push_back({Tipo::Registro, texto, cor});
+    }
     void falhaNaoTratada(const QString &texto) override { mensagens.push_back({Tipo::Falha, texto}); }
 
     // Texts of the messages of one kind, in order.

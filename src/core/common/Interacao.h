@@ -8,7 +8,8 @@
 // terminal, the tests with a scripted double; no core file shows anything itself.
 class Interacao {
 public:
-    enum class Cor { Preto, Azul, Verde, Vermelho, Laranja, Cinza };
+    // Destaque: the system's highlight colour, for notices (something already integrated, not found).
+    enum class Cor { Preto, Azul, Verde, Vermelho, Laranja, Cinza, Destaque };
 
     virtual ~Interacao() = default;
 

@@ -5,6 +5,10 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QScrollBar>
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTextEdit>
 
 namespace {
@@ -137,8 +141,22 @@ void InteracaoDialogos::ocultaProgresso() {
 void InteracaoDialogos::registro(const QString &texto, Cor cor) {
     if (!m_registro)
         return;
-    static const char *const cores[] = {"black", "navy", "green", "red", "darkorange", "gray"};
-    m_registro->setTextColor(QColor(QLatin1String(cores[static_cast<int>(cor)])));
-    m_registro->append(texto);
+    static const Qt::GlobalColor cores[] = {Qt::black, Qt::blue,       Qt::darkGreen,
+                                            Qt::red,   Qt::darkYellow, Qt::gray};
+    const QColor cor_ = cor == Cor::Destaque ? m_registro->palette().color(QPalette::Highlight)
+                                             : QColor(cores[static_cast<int>(cor)]);
+    // One line per call, in its colour; anything but progress (black) stands out in bold.
+    QTextCharFormat formato;
+    formato.setForeground(cor_);
+    formato.setFontWeight(cor == Cor::Preto ? QFont::Normal : QFont::Bold);
+    QTextCursor cursor(m_registro->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!m_registro->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(texto, formato);
+    m_registro->ensureCursorVisible();
+    m_registro->verticalScrollBar()->setValue(m_registro->verticalScrollBar()->maximum());
+    // Seen at once, also in the middle of a long loop, without taking user input.
+    m_registro->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }

@@ -1,0 +1,180 @@
+#pragma once
+
+#include "common/Interacao.h"
+#include "common/web/ClienteHttp.h"
+#include "monitoring/ParametrosMonitoramento.h"
+#include "monitoring/RegistroIntegracao.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
+class BancoDados;
+class ServicoMonitoramento;
+
+// The manifest the monitoring form shows (Q_Romaneio): one row per order.
+struct LinhaRomaneio {
+    qint64 id_viagem_trafegus = 0;
+    QString rota_monitoramento_id;
+    QString sequencial_pedido;
+    int status_monitoramento = 0;
+    qint64 sequencial_romaneio = 0;
+    int rota_monitoramento_pendente = 0;
+    QVariant codigo_veiculo;
+    QVariant codigo_motorista;
+    QString placa_veiculo;
+    QString tipo_rodado;
+    QString cpf_cnpj_motorista;
+    QString nome;
+    QVariant id_entidade_motorista;
+    QVariant id_motorista_trafegus;
+    QString polyline_roteirizador;
+};
+
+// What the manifest panel shows: "Romaneio:", "Transportador:" (code and name) and "Placa:".
+struct PainelRomaneio {
+    QString romaneio;
+    QString codigoTransportador;
+    QString nomeTransportador;
+    QString placa;
+};
+
+// One call of a monitoring service, as data: the run makes every call the same way (resource lookup and
+// its two checks, URL, body, method, success test, id stored, messages and log row).
+struct RequisicaoMonitoramento {
+    QString mensagemInicio;
+    // resource name in the API registry
+    QString recurso;
+    // the request's own name, recorded as the failed step; the resource name when empty
+    QString nome;
+    QString metodo = QStringLiteral("POST");
+    // placeholders of the resource's URL (":id_viagem") and their values, percent-encoded
+    std::vector<std::pair<QString, QString>> marcadores;
+    // a value appended to the URL, percent-encoded
+    QString sufixoUrl;
+    // JSON text of the body; a GET goes without one
+    QByteArray corpo;
+    std::vector<std::pair<QByteArray, QByteArray>> cabecalhos;
+    // Whether the reply is a success; by default status 200 and member "success" = "true".
+    std::function<bool(const RespostaHttp &)> sucesso;
+
+    // The id of the reply (a member read with getCamposJsonString) stored into an ERP column by the row's
+    // key: `tabela`, `coluna` and `colunaChave` are names fixed in the code.
+    QString campoId;
+    QString tabela, coluna, colunaChave;
+    QVariant chave;
+
+    QString mensagemSucesso;
+    QString identificadorSucesso;
+    int operacao = 0;
+    // key of the log row; the returned id when null
+    QString chaveLog;
+
+    QString identificadorPendente;
+    QString prefixoFalha;
+    // A failure ends the command (silent abort; the command writes the failure's log row) instead of
+    // returning false to its flow.
+    bool encerraComando = false;
+};
+
+struct RespostaMonitoramento {
+    bool ok = false;
+    long status = 0;
+    QString texto;
+    QString id;
+};
+
+// The trip-monitoring run behind the monitoring form: the company's service, the manifest, the commands
+// ("Envia", "Resolve", "Cancela" and the hidden ones run by the route-planning screen), the validation,
+// the authentication, the calls and the integration log. It talks to a person only through Interacao:
+// questions, and the coloured lines of the progress log. The screen, the command line and the tests drive
+// it the same way. The working fields keep the names the flows use.
+class MonitoramentoViagens {
+public:
+    enum class Acao { Envia, Resolve, Cancela, EnviaCarga, EnviaPedido, ProcessaRetorno };
+
+    MonitoramentoViagens(const BancoDados &banco, Interacao &interacao);
+    ~MonitoramentoViagens();
+
+    // What the form does when shown: the company's parameters (Q_Parametros), the API id and the caption by
+    // layout, and the manifest (CarregaDadosRomaneio).
+    void abre();
+    const ParametrosMonitoramento &parametros() const { return m_parametros; }
+    QString layout() const { return m_parametros.layout_integracao; }
+    QString titulo() const { return m_titulo; }
+    // The service the commands dispatch to, in place of the layout's (after abre()).
+    void defineServico(std::unique_ptr<ServicoMonitoramento> servico);
+
+    // Q_Romaneio for the company and manifest; no manifest gives no rows.
+    void CarregaDadosRomaneio(int codigoEmpresa, double sequencialRomaneio);
+    const std::vector<LinhaRomaneio> &romaneio() const { return m_romaneio; }
+    PainelRomaneio painel() const;
+
+    // Runs one command as the form's buttons do ("Cancela" asks first). True when it ran to its end with
+    // no failure.
+    bool executa(Acao acao);
+    static QString textoAcao(Acao acao);
+
+    // Services the flows of each monitoring service use.
+    bool ValidaParametrizacao(const QString &AIntegracao, int AIdAPI);
+    bool Autenticacao(const QString &ARecurso, int AIdAPI);
+    RespostaMonitoramento requisita(const RequisicaoMonitoramento &requisicao);
+    void GravaLogIntegracao(const QString &recurso, int operacao, const QString &identificador,
+                            const QString &retorno, const QString &envio, const QString &chave,
+                            int statusCode, int idApi);
+    double Sequence(const QString &ANome_Sequence);
+    void exibirLog(const QString &texto, Interacao::Cor cor);
+    // A failure of a step: the failure fields, a red message, vErro.
+    void registraFalha(int statusCode, const QString &recurso, const QString &jsonEnvio,
+                       const QString &identificador, const QString &mensagem);
+    // The romaneio number as the log's key.
+    QString chaveRomaneio() const;
+
+    const BancoDados &banco() const { return m_banco; }
+    Interacao &interacao() { return m_interacao; }
+    ClienteHttp &cliente() { return m_cliente; }
+
+    // Form state (set by the opener, then by the commands).
+    int vCodigoEmpresa = 0;
+    double vSequencialRomaneio = 0;
+    double vSequencialPedido = 0;
+    int vIdApi = 0;
+    QString actionButton;
+    bool vErro = false;
+    int vStatusCode = 0;
+    QString vRecurso;
+    QString vJsonEnvio;
+    QString vJsonRetorno;
+    QString vIdentificador;
+    QString vMsgRetorno;
+    QString accessToken;
+    // Q_ValidaStatusRomaneio, read by the validation
+    int statusMonitoramento = 0;
+    QString NumeroSMP;
+    QString AnoSMP;
+
+private:
+    bool operacao(Acao acao);
+    bool validaEAutentica(bool valida, const QString &recursoAutenticacao);
+    bool obtemToken(const RecursoIntegracao &recurso, const QString &ARecurso, int AIdAPI);
+    void trataErroComando(Acao acao, const QString &erro);
+    // The text with every known secret (passwords, tokens) replaced, for anything that is shown or logged.
+    QString semSegredos(QString texto) const;
+    void guardaSegredo(const QString &segredo);
+
+    const BancoDados &m_banco;
+    Interacao &m_interacao;
+    ClienteHttp m_cliente;
+    ParametrosMonitoramento m_parametros;
+    std::unique_ptr<ServicoMonitoramento> m_servico;
+    QString m_titulo;
+    std::vector<LinhaRomaneio> m_romaneio;
+    // the nome_recurso of the last resource looked up, which the hidden commands log their failure under
+    QString m_ultimoNomeRecurso;
+    QStringList m_segredos;
+};
