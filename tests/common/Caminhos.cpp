@@ -15,3 +15,11 @@ QString pastaBuild() {
 QString roteirizadorDemo() {
     return QStringLiteral(ROTEIRIZADOR_DEMO);
 }
+
+QString servicosSimulados() {
+    return QStringLiteral(SERVICOS_SIMULADOS);
+}
+
+QString pastaCertificados() {
+    return QStringLiteral(ROTEIRIZACAO_BUILD "/servicos");
+}

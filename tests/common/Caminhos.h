@@ -14,3 +14,7 @@ QString pastaTestes();
 QString pastaBuild();
 // The demo route planner's executable.
 QString roteirizadorDemo();
+// The simulated web services' executable (host/servicos).
+QString servicosSimulados();
+// build/servicos: the test CA and the certificates the simulated services serve.
+QString pastaCertificados();

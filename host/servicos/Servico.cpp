@@ -1,0 +1,75 @@
+#include "Servico.h"
+
+#include <algorithm>
+#include <cctype>
+
+void respondeJson(httplib::Response &resposta, int status, const Json &corpo) {
+    resposta.status = status;
+    resposta.set_content(corpo.dump(-1, ' ', false, Json::error_handler_t::replace), "application/json");
+}
+
+Servico::Servico(std::string nome, std::function<bool(const httplib::Request &)> autorizado,
+                 std::function<void(httplib::Response &)> recusa)
+    : m_nome(std::move(nome)), m_autorizado(std::move(autorizado)), m_recusa(std::move(recusa)) {}
+
+void Servico::rota(const std::string &metodo, const std::string &caminho, Tratador tratador) {
+    m_rotas.push_back({metodo, std::regex(caminho), false, std::move(tratador)});
+}
+
+void Servico::rotaPublica(const std::string &metodo, const std::string &caminho, Tratador tratador) {
+    m_rotas.push_back({metodo, std::regex(caminho), true, std::move(tratador)});
+}
+
+void Servico::atende(const httplib::Request &requisicao, httplib::Response &resposta) const {
+    for (const Rota &r : m_rotas)
+        if (r.publica && r.metodo == requisicao.method && std::regex_match(requisicao.path, r.caminho)) {
+            r.tratador(requisicao, resposta);
+            return;
+        }
+    if (!m_autorizado(requisicao)) {
+        m_recusa(resposta);
+        return;
+    }
+    bool caminhoConhecido = false;
+    for (const Rota &r : m_rotas) {
+        if (r.publica || !std::regex_match(requisicao.path, r.caminho))
+            continue;
+        caminhoConhecido = true;
+        if (r.metodo == requisicao.method) {
+            r.tratador(requisicao, resposta);
+            return;
+        }
+    }
+    if (caminhoConhecido)
+        respondeJson(resposta, 405, {{"success", false}, {"message", "Método não permitido."}});
+    else
+        respondeJson(resposta, 404, {{"success", false}, {"message", "Recurso não encontrado."}});
+}
+
+std::string tokenBearer(const httplib::Request &requisicao) {
+    const std::string valor = requisicao.get_header_value("Authorization");
+    static const std::string esquema = "bearer ";
+    if (valor.size() <= esquema.size() ||
+        !std::equal(esquema.begin(), esquema.end(), valor.begin(),
+                    [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); }))
+        return {};
+    return valor.substr(esquema.size());
+}
+
+void adicionaRecursoTeste(Servico &servico, Estado &estado) {
+    const std::string caminho = "/" + servico.nome() + "/api/teste(/.*)?";
+    const auto tratador = [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
+        Json recebido = nullptr;
+        if (!requisicao.body.empty()) {
+            recebido = Json::parse(requisicao.body, nullptr, false);
+            if (recebido.is_discarded()) {
+                respondeJson(resposta, 400, {{"success", false}, {"message", "JSON inválido."}});
+                return;
+            }
+        }
+        respondeJson(resposta, 200,
+                     {{"success", true}, {"data", {{"id", estado.proximoId()}, {"recebido", recebido}}}});
+    };
+    for (const char *metodo : {"GET", "POST", "PUT"})
+        servico.rota(metodo, caminho, tratador);
+}

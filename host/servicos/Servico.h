@@ -1,0 +1,62 @@
+#pragma once
+
+#include "Estado.h"
+
+#include <functional>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+#include <regex>
+#include <string>
+#include <vector>
+
+// Replies keep their keys in the order written, as the real services send them.
+using Json = nlohmann::ordered_json;
+
+void respondeJson(httplib::Response &resposta, int status, const Json &corpo);
+
+// One web service this program plays, under its own first path segment ("/ravex/..."): its routes and how
+// it tells an authorized request from one it refuses. Each service lives in a file of its own (Ravex.cpp,
+// PathFind.cpp, Trafegus.cpp), which adds its resources to the table here.
+class Servico {
+public:
+    using Tratador = std::function<void(const httplib::Request &, httplib::Response &)>;
+
+    Servico(std::string nome, std::function<bool(const httplib::Request &)> autorizado,
+            std::function<void(httplib::Response &)> recusa);
+
+    const std::string &nome() const { return m_nome; }
+
+    // A route on the whole path (regular expression, "/ravex/api/teste(/.*)?"). Only the public ones
+    // (the service's own login) answer without authorization.
+    void rota(const std::string &metodo, const std::string &caminho, Tratador tratador);
+    void rotaPublica(const std::string &metodo, const std::string &caminho, Tratador tratador);
+
+    // Authorization first, so that an unknown path without it is refused like a known one; then the
+    // route, 405 for a known path in another method, 404 for an unknown one.
+    void atende(const httplib::Request &requisicao, httplib::Response &resposta) const;
+
+private:
+    struct Rota {
+        std::string metodo;
+        std::regex caminho;
+        bool publica;
+        Tratador tratador;
+    };
+
+    std::string m_nome;
+    std::function<bool(const httplib::Request &)> m_autorizado;
+    std::function<void(httplib::Response &)> m_recusa;
+    std::vector<Rota> m_rotas;
+};
+
+// The value of "Authorization: Bearer <token>", empty without one.
+std::string tokenBearer(const httplib::Request &requisicao);
+
+// The generic test resource every service offers until its real resources exist: /<service>/api/teste
+// and any path below it, in GET, POST and PUT, answering {"success":true,"data":{"id":n,"recebido":body}}.
+void adicionaRecursoTeste(Servico &servico, Estado &estado);
+
+// The services, each in its own file.
+Servico ravex(Estado &estado);
+Servico pathFind(Estado &estado, const std::string &operador);
+Servico trafegus(Estado &estado);

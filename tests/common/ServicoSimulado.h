@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class QProcess;
+class QTemporaryFile;
+
+// The simulated trip-monitoring services (host/servicos, program servicos_simulados) run for one test on a
+// free port of 127.0.0.1, over HTTPS with the build's test certificates. The control calls go straight
+// to the program with libcurl, never through the plug-in's code; every failure is a std::runtime_error.
+class ServicoSimulado {
+public:
+    // Confiavel: the server's certificate signed by the test CA (caCertificados()); NaoConfiavel: a
+    // self-signed one for the same names, which a client verifying with that CA refuses.
+    enum class Certificado { Confiavel, NaoConfiavel };
+
+    // credenciais: "ravex:usuario:senha", "pathfind:usuario:uuid", "trafegus:usuario:senha". Waits (10 s at
+    // most) until the program listens.
+    explicit ServicoSimulado(const QStringList &credenciais = {},
+                             Certificado certificado = Certificado::Confiavel,
+                             const QString &operadorPathFind = QString());
+    // SIGTERM, then waits; a program that does not end cleanly fails the test.
+    ~ServicoSimulado();
+    ServicoSimulado(const ServicoSimulado &) = delete;
+    ServicoSimulado &operator=(const ServicoSimulado &) = delete;
+
+    QString urlBase() const; // "https://localhost:<porta>"
+    int porta() const { return m_porta; }
+    // The test CA the clients verify the server with (build/servicos/ca.pem).
+    static QString caCertificados();
+
+    // The next requests of the path (and method, unless empty) get this reply instead of the service's:
+    // corpo null for {"success":false,"message":"Falha simulada"}; atrasoMs before replying; vezes -1 until
+    // limpa().
+    void falha(const QString &metodo, const QString &caminho, int status,
+               const QByteArray &corpo = QByteArray(), int atrasoMs = 0, int vezes = -1);
+    // The path answers as usual, but only after atrasoMs.
+    void lento(const QString &caminho, int atrasoMs);
+    // Forgets failures, records and connections (credentials and tokens stay).
+    void limpa();
+    // Every token issued so far stops opening anything.
+    void revogaTokens();
+
+    struct Requisicao {
+        QString metodo, caminho, consulta; // consulta: the raw query string
+        QMap<QString, QString> cabecalhos; // names in lower case
+        QByteArray corpo;
+        QString conexao; // "address:port" of the client's end
+    };
+    // The requests received (not the control calls), in arrival order; only those of the path when given.
+    std::vector<Requisicao> requisicoes(const QString &caminho = QString()) const;
+    // Distinct client connections that carried those requests.
+    int conexoes() const;
+
+private:
+    QByteArray controle(const char *metodo, const QString &acao,
+                        const QByteArray &corpo = QByteArray()) const;
+    QString log() const;
+
+    std::unique_ptr<QProcess> m_processo;
+    std::unique_ptr<QTemporaryFile> m_log;
+    QString m_confianca; // the certificate the control calls trust
+    int m_porta = 0;
+};
