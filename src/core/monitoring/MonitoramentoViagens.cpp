@@ -7,6 +7,7 @@
 #include "common/web/LeitorJson.h"
 #include "monitoring/ServicoMonitoramento.h"
 
+#include <map>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -56,7 +57,13 @@ MonitoramentoViagens::MonitoramentoViagens(const BancoDados &banco, Interacao &i
     m_cliente.defineTempoLimite((segundos > 0 ? segundos : 30) * 1000);
 }
 
-MonitoramentoViagens::~MonitoramentoViagens() = default;
+MonitoramentoViagens::~MonitoramentoViagens() {
+    // Rows of an interrupted command still reach the log.
+    try {
+        gravaLogPendente();
+    } catch (const std::exception &) {
+    }
+}
 
 QString MonitoramentoViagens::textoAcao(Acao acao) {
     switch (acao) {
@@ -157,8 +164,8 @@ QString MonitoramentoViagens::chaveRomaneio() const {
 // ---------------------------------------------------------------------------------------------- commands
 
 bool MonitoramentoViagens::executa(Acao acao) {
-    if (acao == Acao::Cancela && !m_interacao.pergunta(QStringLiteral("Atenção! Confirma o cancelamento?!"),
-                                                       QStringLiteral("Confirmação")))
+    if (acao == Acao::Cancela &&
+        !m_interacao.pergunta(QStringLiteral("Atenção! Confirma o cancelamento?!"), QStringLiteral("Confirmação")))
         return false;
     actionButton = textoAcao(acao);
     vErro = false;
@@ -167,6 +174,9 @@ bool MonitoramentoViagens::executa(Acao acao) {
     vJsonRetorno.clear();
     vIdentificador.clear();
     vMsgRetorno.clear();
+    // The registry does not change under a command: each resource is read once per command.
+    m_recursos.clear();
+    m_emComando = true;
     QString erro;
     bool concluido = false;
     try {
@@ -178,16 +188,30 @@ bool MonitoramentoViagens::executa(Acao acao) {
     } catch (const std::exception &e) {
         erro = QString::fromLocal8Bit(e.what());
     }
-    if (erro.isNull())
-        return concluido && !vErro;
     try {
-        trataErroComando(acao, erro);
+        if (!erro.isNull())
+            trataErroComando(acao, erro);
+        m_emComando = false;
+        gravaLogPendente();
     } catch (const Erro &e) {
         m_interacao.falhaNaoTratada(e.mensagem());
+        erro = e.mensagem();
     } catch (const std::exception &e) {
         m_interacao.falhaNaoTratada(QString::fromLocal8Bit(e.what()));
+        erro = QString::fromLocal8Bit(e.what());
     }
-    return false;
+    m_emComando = false;
+    m_logPendente.clear();
+    return erro.isNull() && concluido && !vErro;
+}
+
+RecursoIntegracao MonitoramentoViagens::recursoIntegracao(const QString &nome, int idApi) {
+    const QString chave = QString::number(idApi) + QLatin1Char('/') + nome.toUpper();
+    if (const auto it = m_recursos.find(chave); it != m_recursos.end())
+        return it->second;
+    RecursoIntegracao r = RecursoIntegracao::le(m_banco, nome, idApi);
+    m_recursos.emplace(chave, r);
+    return r;
 }
 
 void MonitoramentoViagens::trataErroComando(Acao acao, const QString &erro) {
@@ -384,7 +408,7 @@ bool MonitoramentoViagens::ValidaParametrizacao(const QString &AIntegracao, int)
 
 bool MonitoramentoViagens::Autenticacao(const QString &ARecurso, int AIdAPI) {
     exibirLog(QStringLiteral("Executando Autenticação"), Interacao::Cor::Preto);
-    const RecursoIntegracao recurso = RecursoIntegracao::le(m_banco, ARecurso, AIdAPI);
+    const RecursoIntegracao recurso = recursoIntegracao(ARecurso, AIdAPI);
     m_ultimoNomeRecurso = recurso.nome_recurso;
     guardaSegredo(recurso.senha);
     guardaSegredo(recurso.token);
@@ -470,7 +494,7 @@ bool MonitoramentoViagens::obtemToken(const RecursoIntegracao &recurso, const QS
 RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitoramento &r) {
     const QString nome = r.nome.isEmpty() ? r.recurso : r.nome;
     exibirLog(r.mensagemInicio, Interacao::Cor::Preto);
-    const RecursoIntegracao recurso = RecursoIntegracao::le(m_banco, r.recurso, vIdApi);
+    const RecursoIntegracao recurso = recursoIntegracao(r.recurso, vIdApi);
     m_ultimoNomeRecurso = recurso.nome_recurso;
     guardaSegredo(recurso.senha);
     if (!recurso.temLogin()) {
@@ -556,45 +580,79 @@ void MonitoramentoViagens::GravaLogIntegracao(const QString &recurso, int operac
         situacao = QStringLiteral("ERRO DESCONHECIDO");
     }
 
-    const RecursoIntegracao r = RecursoIntegracao::le(m_banco, recurso, idApi);
+    const RecursoIntegracao r = recursoIntegracao(recurso, idApi);
     if (!r.registrado(recurso))
         return;
-    const QString textoRetorno = semSegredos(retorno).left(kLimiteRetorno);
-    const QString mensagem = m_parametros.layout_integracao == QLatin1String("T")
-                                 ? semSegredos(vMsgRetorno).left(kLimiteRetorno)
-                                 : textoRetorno;
+    LinhaLog linha;
+    linha.id_integracao_recurso = r.id_integracao_recurso;
     const QDateTime agora = QDateTime::currentDateTime();
-    const QDateTime momento(agora.date(),
-                            QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
-    executaSql(
-        m_banco,
-        QStringLiteral("INSERT INTO kovra_mat.integracao_log (id_integracao_log, id_integracao_recurso, "
-                       "timestamp_log, identificador, chave, situacao, json_envio, json_retorno, "
-                       "mensagem_retorno, resolve_integracao) VALUES (") +
-            ExpressaoProximoSequencial(QStringLiteral("kovra_mat.sq_integracao_log")) +
-            QStringLiteral(", :id_integracao_recurso, :timestamp_log, :identificador, :chave, :situacao, "
-                           ":json_envio, :json_retorno, :mensagem_retorno, :resolve_integracao)"),
-        {{QStringLiteral("id_integracao_recurso"), r.id_integracao_recurso},
-         {QStringLiteral("timestamp_log"), momento},
-         {QStringLiteral("identificador"), semSegredos(textoIdentificador)},
-         {QStringLiteral("chave"), semSegredos(chave)},
-         {QStringLiteral("situacao"), situacao},
-         {QStringLiteral("json_envio"), semSegredos(envio)},
-         {QStringLiteral("json_retorno"), textoRetorno},
-         {QStringLiteral("mensagem_retorno"), mensagem},
-         {QStringLiteral("resolve_integracao"), resolve}});
+    linha.timestamp_log = QDateTime(agora.date(), QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    linha.identificador = semSegredos(textoIdentificador);
+    linha.chave = semSegredos(chave);
+    linha.situacao = situacao;
+    linha.json_envio = semSegredos(envio);
+    linha.json_retorno = semSegredos(retorno).left(kLimiteRetorno);
+    linha.mensagem_retorno = m_parametros.layout_integracao == QLatin1String("T")
+                                 ? semSegredos(vMsgRetorno).left(kLimiteRetorno)
+                                 : linha.json_retorno;
+    linha.resolve_integracao = resolve;
     // The pointer is where the next route retrieval starts, so the route retrieval moves its own. For the
     // authentication resource it is also the start of the stored token's 120 minutes: only a call that
     // succeeded may extend them, or a revoked token would be reused after every failed renewal.
-    const bool movePonteiro =
-        recurso != QLatin1String("obterRotas") &&
-        !(resolve == 1 && recurso.compare(kRecursoAutenticacao, Qt::CaseInsensitive) == 0);
-    if (movePonteiro)
+    const bool autenticacao = recurso.compare(kRecursoAutenticacao, Qt::CaseInsensitive) == 0;
+    linha.movePonteiro = recurso != QLatin1String("obterRotas") && !(resolve == 1 && autenticacao);
+    if (m_logPendente.empty())
+        m_idadeLog.start();
+    m_logPendente.push_back(std::move(linha));
+    // Inside a command the rows of its calls are written together, at most a second or a hundred rows
+    // late, so a long loop of calls does not wait on the database after each one. The token's row is
+    // written at once: the next command reads its pointer.
+    if (!m_emComando || autenticacao || m_logPendente.size() >= 100 || m_idadeLog.elapsed() >= 1000)
+        gravaLogPendente();
+}
+
+void MonitoramentoViagens::gravaLogPendente() {
+    if (m_logPendente.empty())
+        return;
+    std::vector<LinhaLog> linhas;
+    linhas.swap(m_logPendente);
+    QString sql = QStringLiteral("INSERT INTO kovra_mat.integracao_log (id_integracao_log, id_integracao_recurso, "
+                                 "timestamp_log, identificador, chave, situacao, json_envio, json_retorno, "
+                                 "mensagem_retorno, resolve_integracao) VALUES ");
+    const QString sequencia = ExpressaoProximoSequencial(QStringLiteral("kovra_mat.sq_integracao_log"));
+    std::vector<std::pair<QString, QVariant>> parametros;
+    parametros.reserve(linhas.size() * 9);
+    // Newest pointer of each resource the rows move.
+    std::map<int, QDateTime> ponteiros;
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const LinhaLog &l = linhas[i];
+        const QString n = QString::number(i);
+        sql += (i ? QStringLiteral(", (") : QStringLiteral("(")) + sequencia;
+        for (const char *coluna : {"id_integracao_recurso", "timestamp_log", "identificador", "chave", "situacao",
+                                   "json_envio", "json_retorno", "mensagem_retorno", "resolve_integracao"})
+            sql += QStringLiteral(", :") + QLatin1String(coluna) + QLatin1Char('_') + n;
+        sql += QLatin1Char(')');
+        const auto p = [&](const char *coluna, const QVariant &valor) {
+            parametros.emplace_back(QLatin1String(coluna) + QLatin1Char('_') + n, valor);
+        };
+        p("id_integracao_recurso", l.id_integracao_recurso);
+        p("timestamp_log", l.timestamp_log);
+        p("identificador", l.identificador);
+        p("chave", l.chave);
+        p("situacao", l.situacao);
+        p("json_envio", l.json_envio);
+        p("json_retorno", l.json_retorno);
+        p("mensagem_retorno", l.mensagem_retorno);
+        p("resolve_integracao", l.resolve_integracao);
+        if (l.movePonteiro)
+            ponteiros[l.id_integracao_recurso] = l.timestamp_log;
+    }
+    executaSql(m_banco, sql, parametros);
+    for (const auto &[recurso, momento] : ponteiros)
         executaSql(m_banco,
                    QStringLiteral("UPDATE kovra_mat.integracao_recurso SET ponteiro_integracao = :ponteiro "
                                   "WHERE id_integracao_recurso = :id_integracao_recurso"),
-                   {{QStringLiteral("ponteiro"), momento},
-                    {QStringLiteral("id_integracao_recurso"), r.id_integracao_recurso}});
+                   {{QStringLiteral("ponteiro"), momento}, {QStringLiteral("id_integracao_recurso"), recurso}});
 }
 
 double MonitoramentoViagens::Sequence(const QString &ANome_Sequence) {

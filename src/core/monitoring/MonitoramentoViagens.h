@@ -6,10 +6,12 @@
 #include "monitoring/RegistroIntegracao.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -163,6 +165,8 @@ private:
     bool validaEAutentica(bool valida, const QString &recursoAutenticacao);
     bool obtemToken(const RecursoIntegracao &recurso, const QString &ARecurso, int AIdAPI);
     void trataErroComando(Acao acao, const QString &erro);
+    RecursoIntegracao recursoIntegracao(const QString &nome, int idApi);
+    void gravaLogPendente();
     // The text with every known secret (passwords, tokens) replaced, for anything that is shown or logged.
     QString semSegredos(QString texto) const;
     void guardaSegredo(const QString &segredo);
@@ -177,4 +181,16 @@ private:
     // the nome_recurso of the last resource looked up, which the hidden commands log their failure under
     QString m_ultimoNomeRecurso;
     QStringList m_segredos;
+    std::map<QString, RecursoIntegracao> m_recursos;
+    // A row of the integration log waiting to be written.
+    struct LinhaLog {
+        int id_integracao_recurso = 0;
+        QDateTime timestamp_log;
+        QString identificador, chave, situacao, json_envio, json_retorno, mensagem_retorno;
+        int resolve_integracao = 0;
+        bool movePonteiro = false;
+    };
+    std::vector<LinhaLog> m_logPendente;
+    QElapsedTimer m_idadeLog;
+    bool m_emComando = false;
 };

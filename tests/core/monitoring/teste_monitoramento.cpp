@@ -3,6 +3,7 @@
 #include "InteracaoTeste.h"
 #include "QtParaGtest.h"
 #include "ServicoSimulado.h"
+#include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/RegistroIntegracao.h"
@@ -488,6 +489,7 @@ TEST_F(Monitoramento, FalhaQueEncerraOComandoETextosPorStatus) {
         {Acao::EnviaCarga, 404, QString(), Cor::Vermelho}, // no 404 case for the vehicles
         {Acao::ProcessaRetorno, 401, u"Operation aborted"_s, Cor::Preto},
     };
+    ASSERT_TRUE(run(4, 703)->Autenticacao(u"Authenticate"_s, 1)); // the token, logged once before
     for (const Caso &c : casos) {
         SCOPED_TRACE(MonitoramentoViagens::textoAcao(c.acao).toStdString() + " " + std::to_string(c.status));
         servico.limpa();
