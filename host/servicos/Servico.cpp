@@ -13,16 +13,16 @@ Servico::Servico(std::string nome, std::function<bool(const httplib::Request &)>
     : m_nome(std::move(nome)), m_autorizado(std::move(autorizado)), m_recusa(std::move(recusa)) {}
 
 void Servico::rota(const std::string &metodo, const std::string &caminho, Tratador tratador) {
-    m_rotas.push_back({metodo, std::regex(caminho), false, std::move(tratador)});
+    m_rotas.push_back({metodo, caminho, false, std::move(tratador)});
 }
 
 void Servico::rotaPublica(const std::string &metodo, const std::string &caminho, Tratador tratador) {
-    m_rotas.push_back({metodo, std::regex(caminho), true, std::move(tratador)});
+    m_rotas.push_back({metodo, caminho, true, std::move(tratador)});
 }
 
 void Servico::atende(const httplib::Request &requisicao, httplib::Response &resposta) const {
     for (const Rota &r : m_rotas)
-        if (r.publica && r.metodo == requisicao.method && std::regex_match(requisicao.path, r.caminho)) {
+        if (r.publica && r.metodo == requisicao.method && casaCaminho(r.caminho, requisicao.path)) {
             r.tratador(requisicao, resposta);
             return;
         }
@@ -32,7 +32,7 @@ void Servico::atende(const httplib::Request &requisicao, httplib::Response &resp
     }
     bool caminhoConhecido = false;
     for (const Rota &r : m_rotas) {
-        if (r.publica || !std::regex_match(requisicao.path, r.caminho))
+        if (r.publica || !casaCaminho(r.caminho, requisicao.path))
             continue;
         caminhoConhecido = true;
         if (r.metodo == requisicao.method) {
@@ -46,6 +46,36 @@ void Servico::atende(const httplib::Request &requisicao, httplib::Response &resp
         respondeJson(resposta, 404, {{"success", false}, {"message", "Recurso não encontrado."}});
 }
 
+namespace {
+
+// The segments of a path after its leading "/": "/a/b/" gives "a", "b", "".
+std::vector<std::string_view> segmentos(std::string_view caminho) {
+    std::vector<std::string_view> r;
+    for (size_t inicio = 1;;) {
+        const auto barra = caminho.find('/', inicio);
+        r.push_back(caminho.substr(inicio, barra == std::string_view::npos ? barra : barra - inicio));
+        if (barra == std::string_view::npos)
+            return r;
+        inicio = barra + 1;
+    }
+}
+
+} // namespace
+
+bool casaCaminho(std::string_view padrao, std::string_view caminho) {
+    if (padrao.empty() || caminho.empty() || padrao.front() != '/' || caminho.front() != '/')
+        return false;
+    const auto p = segmentos(padrao);
+    const auto c = segmentos(caminho);
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == "**" && i + 1 == p.size())
+            return true;
+        if (i >= c.size() || (p[i] == "*" ? c[i].empty() : p[i] != c[i]))
+            return false;
+    }
+    return p.size() == c.size();
+}
+
 std::string tokenBearer(const httplib::Request &requisicao) {
     const std::string valor = requisicao.get_header_value("Authorization");
     static const std::string esquema = "bearer ";
@@ -57,7 +87,7 @@ std::string tokenBearer(const httplib::Request &requisicao) {
 }
 
 void adicionaRecursoTeste(Servico &servico, Estado &estado) {
-    const std::string caminho = "/" + servico.nome() + "/api/teste(/.*)?";
+    const std::string caminho = "/" + servico.nome() + "/api/teste/**";
     const auto tratador = [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
         Json recebido = nullptr;
         if (!requisicao.body.empty()) {

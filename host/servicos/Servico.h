@@ -5,8 +5,8 @@
 #include <functional>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Replies keep their keys in the order written, as the real services send them.
@@ -26,8 +26,9 @@ public:
 
     const std::string &nome() const { return m_nome; }
 
-    // A route on the whole path (regular expression, "/ravex/api/teste(/.*)?"). Only the public ones
-    // (the service's own login) answer without authorization.
+    // A route on the whole path, segment by segment: "*" stands for any one segment, "**" as the last one
+    // for any number of them, none included ("/ravex/api/viagens/*", "/ravex/api/teste/**"). Only the
+    // public ones (the service's own login) answer without authorization.
     void rota(const std::string &metodo, const std::string &caminho, Tratador tratador);
     void rotaPublica(const std::string &metodo, const std::string &caminho, Tratador tratador);
 
@@ -38,7 +39,7 @@ public:
 private:
     struct Rota {
         std::string metodo;
-        std::regex caminho;
+        std::string caminho;
         bool publica;
         Tratador tratador;
     };
@@ -48,6 +49,9 @@ private:
     std::function<void(httplib::Response &)> m_recusa;
     std::vector<Rota> m_rotas;
 };
+
+// Whether a path fits a route's pattern (see Servico::rota).
+bool casaCaminho(std::string_view padrao, std::string_view caminho);
 
 // The value of "Authorization: Bearer <token>", empty without one.
 std::string tokenBearer(const httplib::Request &requisicao);

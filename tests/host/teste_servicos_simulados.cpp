@@ -262,7 +262,7 @@ TEST_F(ServicosSimulados, RecursoDeTesteERegistros) {
               (QJsonObject{{u"id"_s, id + 2}, {u"recebido"_s, QJsonArray{1}}}));
     EXPECT_EQ(trafegus("POST", u"/trafegus/api/teste"_s, "{nao e json").status, 400);
     EXPECT_EQ(trafegus("DELETE", u"/trafegus/api/teste"_s).status, 405);
-    EXPECT_EQ(trafegus("GET", u"/trafegus/api/outra"_s).status, 404);
+    EXPECT_EQ(trafegus("GET", u"/trafegus/api/testex"_s).status, 404);
     loginRavex("motorista", "s3nh@:com:dois-pontos");
 
     const auto todas = m_servico.requisicoes();
@@ -272,7 +272,7 @@ TEST_F(ServicosSimulados, RecursoDeTesteERegistros) {
         metodos << r.metodo + u' ' + r.caminho;
     EXPECT_EQ(metodos, (QStringList{u"POST /trafegus/api/teste/123"_s, u"GET /trafegus/api/teste"_s,
                                     u"PUT /trafegus/api/teste/a/b"_s, u"POST /trafegus/api/teste"_s,
-                                    u"DELETE /trafegus/api/teste"_s, u"GET /trafegus/api/outra"_s,
+                                    u"DELETE /trafegus/api/teste"_s, u"GET /trafegus/api/testex"_s,
                                     u"POST /ravex/token"_s}));
 
     const auto primeira = m_servico.requisicoes(u"/trafegus/api/teste/123"_s);
