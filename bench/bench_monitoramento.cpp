@@ -12,6 +12,7 @@
 #include "Fixture.h"
 #include "InteracaoMuda.h"
 #include "ServicoSimulado.h"
+#include "common/web/ClienteHttp.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/ServicoMonitoramento.h"
 
@@ -91,7 +92,7 @@ double mediana(std::vector<double> v) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int chamadas = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    constexpr int kRodadas = 7;
+    constexpr int kRodadas = 15;
     try {
         QTemporaryDir pasta;
         const QString ini = pasta.filePath(u"roteirizacao.ini"_s);
@@ -109,7 +110,7 @@ int main(int argc, char **argv) {
         t.executa(u"UPDATE kovra_mat.integracao_api SET url = replace(url, 'https://localhost:PORTA', '%1')"_s.arg(
             servico.urlBase()));
 
-        std::vector<double> comando, curl;
+        std::vector<double> comando, curl, cliente_;
         int conexoes = 0;
         QString token;
         for (int rodada = 0; rodada < kRodadas; ++rodada) {
@@ -136,11 +137,26 @@ int main(int argc, char **argv) {
                 return 1;
             }
             curl.push_back(relogio.nsecsElapsed() / 1e6);
+
+            // The product's HTTP client alone, to tell its cost from the command's own work.
+            relogio.restart();
+            ClienteHttp cliente;
+            cliente.defineAutoridades(ServicoSimulado::caCertificados());
+            cliente.autenticacaoPortador(token);
+            RequisicaoHttp pedido;
+            pedido.metodo = u"POST"_s;
+            pedido.url = servico.urlBase() + u"/ravex/api/teste"_s;
+            pedido.corpo = kCorpo;
+            for (int i = 0; i < chamadas; ++i)
+                if (cliente.executa(pedido).status != 200)
+                    return 1;
+            cliente_.push_back(relogio.nsecsElapsed() / 1e6);
         }
         const double c = mediana(comando), b = mediana(curl);
         std::printf("%d chamadas HTTPS, %d rodadas          mediana\n", chamadas, kRodadas);
         std::printf("comando Envia (validação, token, log) %8.1f ms\n", c);
         std::printf("laço libcurl num só handle            %8.1f ms\n", b);
+        std::printf("laço do ClienteHttp                   %8.1f ms\n", mediana(cliente_));
         std::printf("conexões TLS abertas pelo comando: %d (meta: 1)\n", conexoes);
         std::printf("razão comando / libcurl: %.2f (meta: no máximo 1.5)\n", c / b);
         return conexoes == 1 && c / b <= 1.5 ? 0 : 2;

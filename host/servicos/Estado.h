@@ -13,7 +13,8 @@
 // One request as the program received it, kept for the tests to read back through the control API.
 struct Registro {
     std::string metodo;
-    std::string caminho;
+    std::string caminho;                                         // decoded, as the routes see it
+    std::string alvo;                                            // the request line's target, as sent
     std::string consulta;                                        // the raw query string, without "?"
     std::vector<std::pair<std::string, std::string>> cabecalhos; // names in lower case, in arrival order
     std::string corpo;

@@ -27,6 +27,7 @@ Registro registroDe(const httplib::Request &requisicao) {
     Registro r;
     r.metodo = requisicao.method;
     r.caminho = requisicao.path;
+    r.alvo = requisicao.target;
     const auto interrogacao = requisicao.target.find('?');
     if (interrogacao != std::string::npos)
         r.consulta = requisicao.target.substr(interrogacao + 1);
@@ -46,7 +47,7 @@ Json jsonDe(const Registro &r) {
         else
             cabecalhos[nome] = valor;
     }
-    return {{"metodo", r.metodo},       {"caminho", r.caminho}, {"consulta", r.consulta},
+    return {{"metodo", r.metodo},       {"caminho", r.caminho}, {"alvo", r.alvo}, {"consulta", r.consulta},
             {"cabecalhos", cabecalhos}, {"corpo", r.corpo},     {"conexao", r.conexao}};
 }
 

@@ -88,5 +88,4 @@ CREATE TABLE kovra_mat.integracao_log (
     CONSTRAINT fk_integracao_log_recurso FOREIGN KEY (id_integracao_recurso)
         REFERENCES kovra_mat.integracao_recurso (id_integracao_recurso)
 );
-CREATE INDEX ix_integracao_log_recurso ON kovra_mat.integracao_log (id_integracao_recurso, timestamp_log);
 CREATE INDEX ix_integracao_log_data ON kovra_mat.integracao_log (timestamp_log);

@@ -119,6 +119,7 @@ std::vector<ServicoSimulado::Requisicao> ServicoSimulado::requisicoes(const QStr
         Requisicao q;
         q.metodo = o.value(QStringLiteral("metodo")).toString();
         q.caminho = o.value(QStringLiteral("caminho")).toString();
+        q.alvo = o.value(QStringLiteral("alvo")).toString();
         q.consulta = o.value(QStringLiteral("consulta")).toString();
         const QJsonObject cabecalhos = o.value(QStringLiteral("cabecalhos")).toObject();
         for (auto it = cabecalhos.begin(); it != cabecalhos.end(); ++it)

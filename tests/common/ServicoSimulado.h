@@ -47,7 +47,8 @@ public:
     void revogaTokens();
 
     struct Requisicao {
-        QString metodo, caminho, consulta; // consulta: the raw query string
+        QString metodo, caminho, consulta; // caminho decoded; consulta: the raw query string
+        QString alvo;                      // the request line's target as the client sent it (encoded)
         QMap<QString, QString> cabecalhos; // names in lower case
         QByteArray corpo;
         QString conexao; // "address:port" of the client's end

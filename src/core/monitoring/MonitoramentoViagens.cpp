@@ -206,11 +206,20 @@ bool MonitoramentoViagens::executa(Acao acao) {
 }
 
 RecursoIntegracao MonitoramentoViagens::recursoIntegracao(const QString &nome, int idApi) {
-    const QString chave = QString::number(idApi) + QLatin1Char('/') + nome.toUpper();
-    if (const auto it = m_recursos.find(chave); it != m_recursos.end())
-        return it->second;
-    RecursoIntegracao r = RecursoIntegracao::le(m_banco, nome, idApi);
-    m_recursos.emplace(chave, r);
+    auto api = m_recursos.find(idApi);
+    if (api == m_recursos.end())
+        api = m_recursos.emplace(idApi, RecursoIntegracao::leDaApi(m_banco, idApi)).first;
+    const QString procurado = nome.toUpper();
+    for (const RecursoIntegracao &r : api->second)
+        if (r.nome_recurso == procurado)
+            return r;
+    // Not a resource of the API: the API's own columns, no resource.
+    RecursoIntegracao r = api->second.empty() ? RecursoIntegracao() : api->second.front();
+    r.nome_recurso.clear();
+    r.recurso.clear();
+    r.id_integracao_recurso = 0;
+    r.dataInicial.clear();
+    r.ponteiro = QDateTime();
     return r;
 }
 
@@ -429,9 +438,8 @@ bool MonitoramentoViagens::Autenticacao(const QString &ARecurso, int AIdAPI) {
     if (layout != QLatin1String("P") && layout != QLatin1String("X"))
         return true;
 
-    const ValidadeToken validade = ValidadeToken::le(m_banco, AIdAPI, ARecurso);
-    if (validade.valido(QDateTime::currentDateTime())) {
-        accessToken = validade.token;
+    if (recurso.tokenValido(QDateTime::currentDateTime())) {
+        accessToken = recurso.token;
     } else if (!obtemToken(recurso, ARecurso, AIdAPI)) {
         return false;
     }
@@ -484,6 +492,8 @@ bool MonitoramentoViagens::obtemToken(const RecursoIntegracao &recurso, const QS
     accessToken = token;
     guardaSegredo(token);
     gravaTokenApi(m_banco, AIdAPI, token);
+    // The registry as this command read it holds the old token.
+    m_recursos.erase(AIdAPI);
     GravaLogIntegracao(ARecurso, 0, QStringLiteral("Atualização Token"), retorno, envio, chaveRomaneio(),
                        static_cast<int>(resposta.status), AIdAPI);
     return true;
@@ -604,10 +614,10 @@ void MonitoramentoViagens::GravaLogIntegracao(const QString &recurso, int operac
     if (m_logPendente.empty())
         m_idadeLog.start();
     m_logPendente.push_back(std::move(linha));
-    // Inside a command the rows of its calls are written together, at most a second or a hundred rows
+    // Inside a command the rows of its calls are written together, at most a second or 500 rows
     // late, so a long loop of calls does not wait on the database after each one. The token's row is
     // written at once: the next command reads its pointer.
-    if (!m_emComando || autenticacao || m_logPendente.size() >= 100 || m_idadeLog.elapsed() >= 1000)
+    if (!m_emComando || autenticacao || m_logPendente.size() >= 500 || m_idadeLog.elapsed() >= 1000)
         gravaLogPendente();
 }
 
@@ -616,43 +626,58 @@ void MonitoramentoViagens::gravaLogPendente() {
         return;
     std::vector<LinhaLog> linhas;
     linhas.swap(m_logPendente);
-    QString sql = QStringLiteral("INSERT INTO kovra_mat.integracao_log (id_integracao_log, id_integracao_recurso, "
-                                 "timestamp_log, identificador, chave, situacao, json_envio, json_retorno, "
-                                 "mensagem_retorno, resolve_integracao) VALUES ");
-    const QString sequencia = ExpressaoProximoSequencial(QStringLiteral("kovra_mat.sq_integracao_log"));
-    std::vector<std::pair<QString, QVariant>> parametros;
-    parametros.reserve(linhas.size() * 9);
-    // Newest pointer of each resource the rows move.
-    std::map<int, QDateTime> ponteiros;
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        const LinhaLog &l = linhas[i];
-        const QString n = QString::number(i);
-        sql += (i ? QStringLiteral(", (") : QStringLiteral("(")) + sequencia;
-        for (const char *coluna : {"id_integracao_recurso", "timestamp_log", "identificador", "chave", "situacao",
-                                   "json_envio", "json_retorno", "mensagem_retorno", "resolve_integracao"})
-            sql += QStringLiteral(", :") + QLatin1String(coluna) + QLatin1Char('_') + n;
-        sql += QLatin1Char(')');
-        const auto p = [&](const char *coluna, const QVariant &valor) {
-            parametros.emplace_back(QLatin1String(coluna) + QLatin1Char('_') + n, valor);
-        };
-        p("id_integracao_recurso", l.id_integracao_recurso);
-        p("timestamp_log", l.timestamp_log);
-        p("identificador", l.identificador);
-        p("chave", l.chave);
-        p("situacao", l.situacao);
-        p("json_envio", l.json_envio);
-        p("json_retorno", l.json_retorno);
-        p("mensagem_retorno", l.mensagem_retorno);
-        p("resolve_integracao", l.resolve_integracao);
+    // One statement for all the rows: each column goes as one array, so the statement has a few parameters
+    // whatever the number of rows.
+    QVariantList recursos, momentos, identificadores, chaves, situacoes, envios, retornos, mensagens, resolve;
+    std::map<int, QDateTime> ponteiros; // newest pointer of each resource the rows move
+    for (const LinhaLog &l : linhas) {
+        recursos << l.id_integracao_recurso;
+        momentos << l.timestamp_log;
+        identificadores << l.identificador;
+        chaves << l.chave;
+        situacoes << l.situacao;
+        envios << l.json_envio;
+        retornos << l.json_retorno;
+        // Only Trafegus keeps a message of its own; the others repeat the reply, sent once.
+        mensagens << (l.mensagem_retorno == l.json_retorno ? QVariant() : QVariant(l.mensagem_retorno));
+        resolve << l.resolve_integracao;
         if (l.movePonteiro)
             ponteiros[l.id_integracao_recurso] = l.timestamp_log;
     }
-    executaSql(m_banco, sql, parametros);
-    for (const auto &[recurso, momento] : ponteiros)
-        executaSql(m_banco,
-                   QStringLiteral("UPDATE kovra_mat.integracao_recurso SET ponteiro_integracao = :ponteiro "
-                                  "WHERE id_integracao_recurso = :id_integracao_recurso"),
-                   {{QStringLiteral("ponteiro"), momento}, {QStringLiteral("id_integracao_recurso"), recurso}});
+    QVariantList ponteiroRecursos, ponteiroMomentos;
+    for (const auto &[recurso, momento] : ponteiros) {
+        ponteiroRecursos << recurso;
+        ponteiroMomentos << momento;
+    }
+    // The rows and the pointers they move in one statement.
+    executaSql(m_banco,
+               QStringLiteral("WITH linhas AS (INSERT INTO kovra_mat.integracao_log (id_integracao_log, "
+                              "id_integracao_recurso, timestamp_log, identificador, chave, situacao, json_envio, "
+                              "json_retorno, mensagem_retorno, resolve_integracao) SELECT ") +
+                   ExpressaoProximoSequencial(QStringLiteral("kovra_mat.sq_integracao_log")) +
+                   QStringLiteral(", l.id_integracao_recurso, l.timestamp_log, l.identificador, l.chave, l.situacao, "
+                                  "l.json_envio, l.json_retorno, COALESCE(l.mensagem_retorno, l.json_retorno), "
+                                  "l.resolve_integracao FROM unnest(CAST(:recursos AS integer[]), "
+                                  "CAST(:momentos AS timestamp(0) without time zone[]), CAST(:identificadores AS text[]), "
+                                  "CAST(:chaves AS text[]), CAST(:situacoes AS text[]), CAST(:envios AS text[]), "
+                                  "CAST(:retornos AS text[]), CAST(:mensagens AS text[]), CAST(:resolve AS integer[])) "
+                                  "AS l(id_integracao_recurso, timestamp_log, identificador, chave, situacao, json_envio, "
+                                  "json_retorno, mensagem_retorno, resolve_integracao) RETURNING 1) "
+                                  "UPDATE kovra_mat.integracao_recurso r SET ponteiro_integracao = p.momento "
+                                  "FROM unnest(CAST(:ponteiro_recursos AS integer[]), "
+                                  "CAST(:ponteiro_momentos AS timestamp(0) without time zone[])) AS p(id, momento) "
+                                  "WHERE r.id_integracao_recurso = p.id"),
+               {{QStringLiteral("recursos"), TextoMatriz(recursos)},
+                {QStringLiteral("momentos"), TextoMatriz(momentos)},
+                {QStringLiteral("identificadores"), TextoMatriz(identificadores)},
+                {QStringLiteral("chaves"), TextoMatriz(chaves)},
+                {QStringLiteral("situacoes"), TextoMatriz(situacoes)},
+                {QStringLiteral("envios"), TextoMatriz(envios)},
+                {QStringLiteral("retornos"), TextoMatriz(retornos)},
+                {QStringLiteral("mensagens"), TextoMatriz(mensagens)},
+                {QStringLiteral("resolve"), TextoMatriz(resolve)},
+                {QStringLiteral("ponteiro_recursos"), TextoMatriz(ponteiroRecursos)},
+                {QStringLiteral("ponteiro_momentos"), TextoMatriz(ponteiroMomentos)}});
 }
 
 double MonitoramentoViagens::Sequence(const QString &ANome_Sequence) {

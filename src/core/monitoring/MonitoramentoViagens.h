@@ -181,7 +181,8 @@ private:
     // the nome_recurso of the last resource looked up, which the hidden commands log their failure under
     QString m_ultimoNomeRecurso;
     QStringList m_segredos;
-    std::map<QString, RecursoIntegracao> m_recursos;
+    // The API registry as the command read it: the resources of each API.
+    std::map<int, std::vector<RecursoIntegracao>> m_recursos;
     // A row of the integration log waiting to be written.
     struct LinhaLog {
         int id_integracao_recurso = 0;

@@ -2,8 +2,8 @@
 
 #include "common/bd/Consulta.h"
 
-RecursoIntegracao RecursoIntegracao::le(const BancoDados &banco, const QString &nomeRecurso, int idApi) {
-    // The API's row even when it lacks the resource, so a missing resource is told apart from a missing
+std::vector<RecursoIntegracao> RecursoIntegracao::leDaApi(const BancoDados &banco, int idApi) {
+    // The API's row even when it has no resource, so a missing resource is told apart from a missing
     // login. Blank texts count as missing, as the ERP's database reads an empty text as null.
     Consulta q(banco,
                QStringLiteral(
@@ -11,48 +11,29 @@ RecursoIntegracao RecursoIntegracao::le(const BancoDados &banco, const QString &
                    "NULLIF(trim(api.dominio), '') AS operador, NULLIF(trim(api.usuario), '') AS usuario, "
                    "NULLIF(trim(api.senha), '') AS senha, NULLIF(trim(api.token), '') AS token, "
                    "upper(r.nome_recurso) AS nome_recurso, api.url || r.stored_procedure AS recurso, "
-                   "r.id_integracao_recurso, "
+                   "r.id_integracao_recurso, r.ponteiro_integracao AS ponteiro, "
                    "to_char(r.ponteiro_integracao, 'DD/MM/YYYY HH24:MI:SS') AS \"dataInicial\" "
                    "FROM kovra_mat.integracao_api api "
                    "LEFT JOIN kovra_mat.integracao_recurso r ON r.id_integracao_api = api.id_integracao_api "
-                   "AND upper(r.nome_recurso) = upper(:nome_recurso) "
                    "WHERE api.id_integracao_api = :id_integracao_api"));
-    q.param(QStringLiteral("nome_recurso"), nomeRecurso).param(QStringLiteral("id_integracao_api"), idApi);
-    q.executa();
-    RecursoIntegracao r;
-    if (!q.proxima())
-        return r;
-    r.id_integracao_api = q.inteiro(QStringLiteral("id_integracao_api"));
-    r.integracao = q.texto(QStringLiteral("integracao"));
-    r.operador = q.texto(QStringLiteral("operador"));
-    r.usuario = q.texto(QStringLiteral("usuario"));
-    r.senha = q.texto(QStringLiteral("senha"));
-    r.token = q.texto(QStringLiteral("token"));
-    r.nome_recurso = q.texto(QStringLiteral("nome_recurso"));
-    r.recurso = q.texto(QStringLiteral("recurso"));
-    r.id_integracao_recurso = q.inteiro(QStringLiteral("id_integracao_recurso"));
-    r.dataInicial = q.texto(QStringLiteral("dataInicial"));
-    return r;
-}
-
-ValidadeToken ValidadeToken::le(const BancoDados &banco, int idApi, const QString &nomeRecurso) {
-    Consulta q(
-        banco,
-        QStringLiteral("SELECT NULLIF(trim(api.token), '') AS token, r.ponteiro_integracao AS ponteiro, "
-                       "r.ponteiro_integracao + interval '120 minutes' AS validade_token "
-                       "FROM kovra_mat.integracao_api api "
-                       "JOIN kovra_mat.integracao_recurso r ON r.id_integracao_api = api.id_integracao_api "
-                       "WHERE api.id_integracao_api = :id_integracao_api "
-                       "AND upper(r.nome_recurso) = upper(:nome_recurso)"));
-    q.param(QStringLiteral("id_integracao_api"), idApi).param(QStringLiteral("nome_recurso"), nomeRecurso);
-    q.executa();
-    ValidadeToken v;
-    if (q.proxima()) {
-        v.token = q.texto(QStringLiteral("token"));
-        v.ponteiro = q.dataHora(QStringLiteral("ponteiro"));
-        v.validade_token = q.dataHora(QStringLiteral("validade_token"));
+    q.param(QStringLiteral("id_integracao_api"), idApi).executa();
+    std::vector<RecursoIntegracao> recursos;
+    while (q.proxima()) {
+        RecursoIntegracao r;
+        r.id_integracao_api = q.inteiro(QStringLiteral("id_integracao_api"));
+        r.integracao = q.texto(QStringLiteral("integracao"));
+        r.operador = q.texto(QStringLiteral("operador"));
+        r.usuario = q.texto(QStringLiteral("usuario"));
+        r.senha = q.texto(QStringLiteral("senha"));
+        r.token = q.texto(QStringLiteral("token"));
+        r.nome_recurso = q.texto(QStringLiteral("nome_recurso"));
+        r.recurso = q.texto(QStringLiteral("recurso"));
+        r.id_integracao_recurso = q.inteiro(QStringLiteral("id_integracao_recurso"));
+        r.ponteiro = q.dataHora(QStringLiteral("ponteiro"));
+        r.dataInicial = q.texto(QStringLiteral("dataInicial"));
+        recursos.push_back(std::move(r));
     }
-    return v;
+    return recursos;
 }
 
 void gravaTokenApi(const BancoDados &banco, int idApi, const QString &token) {

@@ -21,26 +21,23 @@ struct RecursoIntegracao {
     QString recurso;
     int id_integracao_recurso = 0;
     QString dataInicial;
+    // the last logged call of the resource
+    QDateTime ponteiro;
 
-    static RecursoIntegracao le(const BancoDados &banco, const QString &nomeRecurso, int idApi);
+    // Every resource of the API, with the API's own columns; no API of that id gives none. A command
+    // reads them once: it may call many resources of its API, and one statement serves them all.
+    static std::vector<RecursoIntegracao> leDaApi(const BancoDados &banco, int idApi);
 
     bool temLogin() const { return !usuario.isEmpty() && !senha.isEmpty(); }
     // Whether the API has the resource named so (the name compared without regard to case).
     bool registrado(const QString &nomeRecurso) const {
         return !nome_recurso.isEmpty() && nome_recurso == nomeRecurso.toUpper();
     }
-};
-
-// The stored token of an API and how long it holds (Q_ValidaToken): 120 minutes after the last logged
-// call of the authentication resource.
-struct ValidadeToken {
-    QString token;
-    QDateTime ponteiro;
-    QDateTime validade_token;
-
-    static ValidadeToken le(const BancoDados &banco, int idApi, const QString &nomeRecurso);
-    bool valido(const QDateTime &agora) const {
-        return !token.isEmpty() && validade_token.isValid() && agora <= validade_token;
+    // Q_ValidaToken: the stored token holds for 120 minutes after the last logged call of the
+    // authentication resource.
+    QDateTime validade_token() const { return ponteiro.isValid() ? ponteiro.addSecs(120 * 60) : QDateTime(); }
+    bool tokenValido(const QDateTime &agora) const {
+        return !token.isEmpty() && ponteiro.isValid() && agora <= validade_token();
     }
 };
 

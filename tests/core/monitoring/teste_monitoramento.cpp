@@ -454,7 +454,7 @@ TEST_F(Monitoramento, RequisicaoGuardaOIdECodificaOsMarcadores) {
     ASSERT_TRUE(resposta.ok);
     const auto recebidas = servico.requisicoes();
     ASSERT_EQ(recebidas.back().metodo, u"PUT"_s);
-    EXPECT_EQ(recebidas.back().caminho, u"/ravex/api/teste/7%2F8%20%3F/R1"_s);
+    EXPECT_EQ(recebidas.back().alvo, u"/ravex/api/teste/7%2F8%20%3F/R1"_s);
     EXPECT_EQ(recebidas.back().corpo, R"({"codigo":"1"})");
     EXPECT_EQ(
         t.valor(u"SELECT id_viagem_monitoramento FROM kovra_ven.romaneio WHERE sequencial_romaneio = 703"_s)

@@ -92,6 +92,26 @@ QString ExpressaoRelogioServidor() {
     return QStringLiteral("CAST(date_trunc('second', clock_timestamp()) AS timestamp(0) without time zone)");
 }
 
+QString TextoMatriz(const QVariantList &valores) {
+    QString texto = QStringLiteral("{");
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        if (i)
+            texto += QLatin1Char(',');
+        const QVariant &v = valores.at(i);
+        if (v.isNull()) {
+            texto += QStringLiteral("NULL");
+            continue;
+        }
+        QString elemento = v.typeId() == QMetaType::QDateTime
+                               ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                               : v.toString();
+        // Every element quoted, with its quotes and backslashes escaped: no text can end it early.
+        elemento.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        texto += QLatin1Char('"') + elemento + QLatin1Char('"');
+    }
+    return texto + QLatin1Char('}');
+}
+
 QDateTime DataHoraServidor(const BancoDados &banco) {
     Consulta c(banco,
                QStringLiteral("SELECT ") + ExpressaoRelogioServidor() + QStringLiteral(" AS \"Data\""));

@@ -29,6 +29,10 @@ double ProximoSequencial(const BancoDados &banco, const QString &sequencia);
 // write many rows and cannot afford a statement per key. The name is one fixed in the calling code.
 QString ExpressaoProximoSequencial(const QString &sequencia);
 QDateTime DataHoraServidor(const BancoDados &banco);
+// The values as the text of an array, bound as one parameter and cast in the statement
+// (CAST(:valores AS text[])), so that a statement of many rows (unnest) has a few parameters instead of one
+// per value. Dates and times go as their wall-clock text; a null value is a null element.
+QString TextoMatriz(const QVariantList &valores);
 // The server clock as an expression inside a statement (the time a row is written), read when the
 // statement runs, also inside a long transaction.
 QString ExpressaoRelogioServidor();
