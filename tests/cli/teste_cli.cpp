@@ -3,6 +3,7 @@
 #include "ComandosCli.h"
 #include "Fixture.h"
 #include "LeitorPlanilha.h"
+#include "ServicoSimulado.h"
 #include "TabelaTerminal.h"
 
 #include <QTemporaryDir>
@@ -19,11 +20,11 @@ struct Saida {
     int codigo;
 };
 
-Saida roda(const QStringList &argumentos, const QString &entradaTexto = QString()) {
+Saida roda(const QStringList &argumentos, const QString &entradaTexto = QString(), bool cores = false) {
     Saida s;
     QString entrada = entradaTexto;
     QTextStream out(&s.texto), err(&s.erros), in(&entrada);
-    s.codigo = executaCli(argumentos, out, err, in);
+    s.codigo = executaCli(argumentos, out, err, in, cores);
     return s;
 }
 
@@ -211,6 +212,57 @@ TEST(Cli, TabelaTerminal) {
         tabela.imprime(saida);
         EXPECT_EQ(texto, caso.esperado) << caso.nome;
     }
+}
+
+TEST(Cli, ViagemELogIntegracao) {
+    QTemporaryDir pasta;
+    QFile ini(pasta.filePath(u"roteirizacao.ini"_s));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(u"[Web]\nCertificadosCA=%1\n"_s.arg(ServicoSimulado::caCertificados()).toUtf8());
+    ini.close();
+    qputenv("ROTEIRIZACAO_CONFIG", ini.fileName().toLocal8Bit());
+    ServicoSimulado servico({u"ravex:kovra.teste:senha-ravex-1"_s});
+    BancoTeste t;
+    carregaFixture(t, u"sql/base_pedidos.sql"_s);
+    carregaFixture(t, u"sql/base_monitoramento.sql"_s);
+    t.executa(u"UPDATE kovra_mat.integracao_api SET url = replace(url, 'https://localhost:PORTA', '%1');"
+              "UPDATE kovra_ven.romaneio SET status_monitoramento = 1 WHERE sequencial_romaneio = 702"_s.arg(
+                  servico.urlBase()));
+    const QStringList db{u"--db"_s, t.conninfo()};
+
+    // Ravex has nothing to resolve: the command authenticates and ends well.
+    const Saida resolve =
+        roda(db + QStringList{u"--empresa"_s, u"4"_s, u"viagem"_s, u"resolve"_s, u"--romaneio"_s, u"703"_s});
+    EXPECT_EQ(resolve.codigo, 0) << resolve.texto.toStdString() << resolve.erros.toStdString();
+    EXPECT_TRUE(
+        resolve.texto.contains(u"Integração Monioramento de Viagem - Ravex\n"
+                               "Romaneio: 703   Transportador: 50 Valdir Aparecido Moraes   Placa: ABC1D23\n"
+                               "Executando Autenticação\n"_s))
+        << resolve.texto.toStdString();
+
+    // A refused command exits with 1; its red line is red only when asked for (a terminal).
+    const QStringList envia =
+        db + QStringList{u"--empresa"_s, u"1"_s, u"viagem"_s, u"envia"_s, u"--romaneio"_s, u"702"_s};
+    const Saida agendada = roda(envia);
+    EXPECT_EQ(agendada.codigo, 1);
+    EXPECT_TRUE(agendada.texto.contains(u"\nAtenção Viagem Agendada, utilize a opção resolve!\n"_s));
+    EXPECT_FALSE(agendada.texto.contains(u"\033"_s));
+    EXPECT_TRUE(roda(envia, QString(), true)
+                    .texto.contains(u"\033[1;31mAtenção Viagem Agendada, utilize a opção resolve!\033[0m"_s));
+
+    const Saida semOperacao = roda(db + QStringList{u"viagem"_s, u"voar"_s, u"--romaneio"_s, u"702"_s});
+    EXPECT_EQ(semOperacao.codigo, 1);
+    EXPECT_TRUE(semOperacao.erros.contains(u"Informe a operação: envia, resolve ou cancela."_s));
+
+    const Saida log = roda(db + QStringList{u"log-integracao"_s, u"--recurso"_s, u"authenticate"_s});
+    EXPECT_EQ(log.codigo, 0);
+    EXPECT_TRUE(log.texto.startsWith(u"1 chamadas no log de integração de "_s)) << log.texto.toStdString();
+    EXPECT_TRUE(
+        log.texto.contains(u"RAVEX  Authenticate  Atualização Token INCLUSÃO  703    Integração Concluida"_s))
+        << log.texto.toStdString();
+    EXPECT_TRUE(roda(db + QStringList{u"log-integracao"_s, u"--recurso"_s, u"Teste"_s})
+                    .texto.startsWith(u"0 chamadas"_s));
+    qunsetenv("ROTEIRIZACAO_CONFIG");
 }
 
 } // namespace
