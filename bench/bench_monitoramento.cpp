@@ -11,6 +11,7 @@
 #include "BancoTeste.h"
 #include "Fixture.h"
 #include "InteracaoMuda.h"
+#include "Medidas.h"
 #include "ServicoSimulado.h"
 #include "common/web/ClienteHttp.h"
 #include "monitoring/MonitoramentoViagens.h"
@@ -18,7 +19,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
@@ -28,7 +28,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QByteArray kCorpo = R"({"codigo":"12345","descricao":"Pedido de teste com um texto de tamanho comum","peso":"12.5"})";
+const QByteArray kCorpo =
+    R"({"codigo":"12345","descricao":"Pedido de teste com um texto de tamanho comum","peso":"12.5"})";
 
 // "Envia" as a service flow makes it: `chamadas` requests of the catalogue's kind, each logged.
 class ServicoBench : public ServicoMonitoramento {
@@ -74,17 +75,12 @@ bool lacoCurl(const QString &url, const QString &token, int chamadas) {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, kCorpo.constData());
         curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, descarta);
         long status = 0;
-        ok = curl_easy_perform(curl) == CURLE_OK && curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK &&
-             status == 200;
+        ok = curl_easy_perform(curl) == CURLE_OK &&
+             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
     }
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(curl);
     return ok;
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace
@@ -94,21 +90,10 @@ int main(int argc, char **argv) {
     const int chamadas = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
     constexpr int kRodadas = 15;
     try {
-        QTemporaryDir pasta;
-        const QString ini = pasta.filePath(u"roteirizacao.ini"_s);
-        QFile f(ini);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(u"[Web]\nCertificadosCA=%1\n"_s.arg(ServicoSimulado::caCertificados()).toUtf8());
-        f.close();
-        qputenv("ROTEIRIZACAO_CONFIG", ini.toLocal8Bit());
-
+        ConfiguracaoWeb configuracao;
         ServicoSimulado servico({u"ravex:kovra.teste:senha-ravex-1"_s});
         BancoTeste t;
-        carregaFixture(t, u"sql/base_pedidos.sql"_s);
-        carregaFixture(t, u"sql/base_monitoramento.sql"_s);
-        t.executa(u"UPDATE kovra_mat.integracao_api SET url = replace(url, 'https://localhost:PORTA', '%1')"_s.arg(
-            servico.urlBase()));
+        carregaFixtureMonitoramento(t, servico.urlBase());
 
         std::vector<double> comando, curl, cliente_;
         int conexoes = 0;

@@ -11,6 +11,7 @@
 
 #include "BancoTeste.h"
 #include "InteracaoMuda.h"
+#include "Medidas.h"
 #include "common/Configuracao.h"
 #include "common/bd/Consulta.h"
 #include "routing/ConsultasRemessa.h"
@@ -103,15 +104,6 @@ qint64 leSelect(const BancoDados &banco, const QString &sql) {
         ++linhas;
     }
     return linhas;
-}
-
-double menor(const std::vector<double> &v) {
-    return *std::min_element(v.begin(), v.end());
-}
-
-double mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 } // namespace

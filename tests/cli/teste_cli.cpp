@@ -215,19 +215,11 @@ TEST(Cli, TabelaTerminal) {
 }
 
 TEST(Cli, ViagemELogIntegracao) {
-    QTemporaryDir pasta;
-    QFile ini(pasta.filePath(u"roteirizacao.ini"_s));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(u"[Web]\nCertificadosCA=%1\n"_s.arg(ServicoSimulado::caCertificados()).toUtf8());
-    ini.close();
-    qputenv("ROTEIRIZACAO_CONFIG", ini.fileName().toLocal8Bit());
+    ConfiguracaoWeb configuracao;
     ServicoSimulado servico({u"ravex:kovra.teste:senha-ravex-1"_s});
     BancoTeste t;
-    carregaFixture(t, u"sql/base_pedidos.sql"_s);
-    carregaFixture(t, u"sql/base_monitoramento.sql"_s);
-    t.executa(u"UPDATE kovra_mat.integracao_api SET url = replace(url, 'https://localhost:PORTA', '%1');"
-              "UPDATE kovra_ven.romaneio SET status_monitoramento = 1 WHERE sequencial_romaneio = 702"_s.arg(
-                  servico.urlBase()));
+    carregaFixtureMonitoramento(t, servico.urlBase());
+    t.executa(u"UPDATE kovra_ven.romaneio SET status_monitoramento = 1 WHERE sequencial_romaneio = 702"_s);
     const QStringList db{u"--db"_s, t.conninfo()};
 
     // Ravex has nothing to resolve: the command authenticates and ends well.
@@ -262,7 +254,6 @@ TEST(Cli, ViagemELogIntegracao) {
         << log.texto.toStdString();
     EXPECT_TRUE(roda(db + QStringList{u"log-integracao"_s, u"--recurso"_s, u"Teste"_s})
                     .texto.startsWith(u"0 chamadas"_s));
-    qunsetenv("ROTEIRIZACAO_CONFIG");
 }
 
 } // namespace

@@ -21,6 +21,21 @@ size_t acumula(char *dados, size_t tamanho, size_t quantos, void *destino) {
 
 } // namespace
 
+ConfiguracaoWeb::ConfiguracaoWeb(int tempoLimite) : m_arquivo(std::make_unique<QTemporaryFile>()) {
+    if (!m_arquivo->open())
+        throw std::runtime_error("não foi possível criar o arquivo de configuração");
+    m_arquivo->write(QStringLiteral("[Web]\nCertificadosCA=%1\nTempoLimite=%2\n")
+                         .arg(ServicoSimulado::caCertificados())
+                         .arg(tempoLimite)
+                         .toUtf8());
+    m_arquivo->flush();
+    qputenv("ROTEIRIZACAO_CONFIG", m_arquivo->fileName().toLocal8Bit());
+}
+
+ConfiguracaoWeb::~ConfiguracaoWeb() {
+    qunsetenv("ROTEIRIZACAO_CONFIG");
+}
+
 ServicoSimulado::ServicoSimulado(const QStringList &credenciais, Certificado certificado,
                                  const QString &operadorPathFind)
     : m_processo(std::make_unique<QProcess>()), m_log(std::make_unique<QTemporaryFile>()) {

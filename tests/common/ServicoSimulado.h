@@ -10,6 +10,20 @@
 class QProcess;
 class QTemporaryFile;
 
+// The settings a client of the simulated services needs, for as long as it lives: a settings file with the
+// test CA ([Web] CertificadosCA) and the reply wait ([Web] TempoLimite, in seconds), named by
+// ROTEIRIZACAO_CONFIG.
+class ConfiguracaoWeb {
+public:
+    explicit ConfiguracaoWeb(int tempoLimite = 30);
+    ~ConfiguracaoWeb();
+    ConfiguracaoWeb(const ConfiguracaoWeb &) = delete;
+    ConfiguracaoWeb &operator=(const ConfiguracaoWeb &) = delete;
+
+private:
+    std::unique_ptr<QTemporaryFile> m_arquivo;
+};
+
 // The simulated trip-monitoring services (host/servicos, program servicos_simulados) run for one test on a
 // free port of 127.0.0.1, over HTTPS with the build's test certificates. The control calls go straight
 // to the program with libcurl, never through the plug-in's code; every failure is a std::runtime_error.

@@ -10,7 +10,6 @@
 #include "monitoring/ServicoMonitoramento.h"
 
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -23,26 +22,6 @@ const QStringList kCredenciais{u"ravex:kovra.teste:senha-ravex-1"_s,
                                u"pathfind:kovra.teste:uuid-pathfind-1"_s,
                                u"trafegus:kovra.teste:senha-trafegus-1"_s};
 
-// Settings of the run: the simulated service's authority and a short wait for a reply.
-class ConfiguracaoTeste {
-public:
-    explicit ConfiguracaoTeste(int tempoLimite = 5) {
-        m_arquivo = m_pasta.filePath(u"roteirizacao.ini"_s);
-        QFile f(m_arquivo);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(u"[Web]\nCertificadosCA=%1\nTempoLimite=%2\n"_s.arg(ServicoSimulado::caCertificados())
-                    .arg(tempoLimite)
-                    .toUtf8());
-        f.close();
-        qputenv("ROTEIRIZACAO_CONFIG", m_arquivo.toLocal8Bit());
-    }
-    ~ConfiguracaoTeste() { qunsetenv("ROTEIRIZACAO_CONFIG"); }
-
-private:
-    QTemporaryDir m_pasta;
-    QString m_arquivo;
-};
-
 struct LinhaLog {
     QString recurso, identificador, chave, situacao, envio, retorno, mensagem;
     int resolve;
@@ -50,15 +29,7 @@ struct LinhaLog {
 
 class Monitoramento : public ::testing::Test {
 protected:
-    void SetUp() override { prepara(servico); }
-
-    void prepara(const ServicoSimulado &s) {
-        carregaFixture(t, u"sql/base_pedidos.sql"_s);
-        carregaFixture(t, u"sql/base_monitoramento.sql"_s);
-        t.executa(
-            u"UPDATE kovra_mat.integracao_api SET url = replace(url, 'https://localhost:PORTA', '%1')"_s.arg(
-                s.urlBase()));
-    }
+    void SetUp() override { carregaFixtureMonitoramento(t, servico.urlBase()); }
 
     std::unique_ptr<MonitoramentoViagens> run(int empresa, double romaneio = 0) {
         auto m = std::make_unique<MonitoramentoViagens>(t.banco(), interacao);
@@ -108,7 +79,7 @@ protected:
         return texto;
     }
 
-    ConfiguracaoTeste configuracao;
+    ConfiguracaoWeb configuracao{5};
     ServicoSimulado servico{kCredenciais, ServicoSimulado::Certificado::Confiavel, u"OPER-1"_s};
     BancoTeste t;
     InteracaoTeste interacao;
@@ -381,8 +352,7 @@ TEST_F(Monitoramento, ValidacaoDaParametrizacaoEDoEstadoDoRomaneio) {
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.nome);
         BancoTeste banco;
-        carregaFixture(banco, u"sql/base_pedidos.sql"_s);
-        carregaFixture(banco, u"sql/base_monitoramento.sql"_s);
+        carregaFixtureMonitoramento(banco, servico.urlBase());
         if (!c.sql.isEmpty())
             banco.executa(c.sql);
         InteracaoTeste i;
@@ -572,14 +542,10 @@ TEST_F(Monitoramento, OperacaoAindaNaoDisponivelDizOQueFalta) {
 }
 
 TEST(MonitoramentoRede, CertificadoNaoConfiavelFalhaUmaVez) {
-    ConfiguracaoTeste configuracao;
+    ConfiguracaoWeb configuracao{5};
     ServicoSimulado falso(kCredenciais, ServicoSimulado::Certificado::NaoConfiavel);
     BancoTeste t;
-    carregaFixture(t, u"sql/base_pedidos.sql"_s);
-    carregaFixture(t, u"sql/base_monitoramento.sql"_s);
-    t.executa(
-        u"UPDATE kovra_mat.integracao_api SET url = replace(url, 'https://localhost:PORTA', '%1')"_s.arg(
-            falso.urlBase()));
+    carregaFixtureMonitoramento(t, falso.urlBase());
     InteracaoTeste interacao;
     MonitoramentoViagens m(t.banco(), interacao);
     m.vCodigoEmpresa = 4;
@@ -594,15 +560,11 @@ TEST(MonitoramentoRede, CertificadoNaoConfiavelFalhaUmaVez) {
 }
 
 TEST(MonitoramentoRede, ServidorQueNaoRespondeFalhaNoTempoLimite) {
-    ConfiguracaoTeste configuracao(1);
+    ConfiguracaoWeb configuracao(1);
     ServicoSimulado lento(kCredenciais);
     lento.lento(u"/ravex/token"_s, 5000);
     BancoTeste t;
-    carregaFixture(t, u"sql/base_pedidos.sql"_s);
-    carregaFixture(t, u"sql/base_monitoramento.sql"_s);
-    t.executa(
-        u"UPDATE kovra_mat.integracao_api SET url = replace(url, 'https://localhost:PORTA', '%1')"_s.arg(
-            lento.urlBase()));
+    carregaFixtureMonitoramento(t, lento.urlBase());
     InteracaoTeste interacao;
     MonitoramentoViagens m(t.banco(), interacao);
     m.vCodigoEmpresa = 4;
