@@ -47,8 +47,9 @@ Json jsonDe(const Registro &r) {
         else
             cabecalhos[nome] = valor;
     }
-    return {{"metodo", r.metodo},       {"caminho", r.caminho}, {"alvo", r.alvo}, {"consulta", r.consulta},
-            {"cabecalhos", cabecalhos}, {"corpo", r.corpo},     {"conexao", r.conexao}};
+    return {{"metodo", r.metodo},     {"caminho", r.caminho},     {"alvo", r.alvo},
+            {"consulta", r.consulta}, {"cabecalhos", cabecalhos}, {"corpo", r.corpo},
+            {"conexao", r.conexao}};
 }
 
 // A failure's body goes out as the test wrote it, with the type a client would see for such a text: an

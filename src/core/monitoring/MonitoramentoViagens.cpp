@@ -164,8 +164,8 @@ QString MonitoramentoViagens::chaveRomaneio() const {
 // ---------------------------------------------------------------------------------------------- commands
 
 bool MonitoramentoViagens::executa(Acao acao) {
-    if (acao == Acao::Cancela &&
-        !m_interacao.pergunta(QStringLiteral("Atenção! Confirma o cancelamento?!"), QStringLiteral("Confirmação")))
+    if (acao == Acao::Cancela && !m_interacao.pergunta(QStringLiteral("Atenção! Confirma o cancelamento?!"),
+                                                       QStringLiteral("Confirmação")))
         return false;
     actionButton = textoAcao(acao);
     vErro = false;
@@ -596,7 +596,8 @@ void MonitoramentoViagens::GravaLogIntegracao(const QString &recurso, int operac
     LinhaLog linha;
     linha.id_integracao_recurso = r.id_integracao_recurso;
     const QDateTime agora = QDateTime::currentDateTime();
-    linha.timestamp_log = QDateTime(agora.date(), QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    linha.timestamp_log =
+        QDateTime(agora.date(), QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
     linha.identificador = semSegredos(textoIdentificador);
     linha.chave = semSegredos(chave);
     linha.situacao = situacao;
@@ -650,34 +651,36 @@ void MonitoramentoViagens::gravaLogPendente() {
         ponteiroMomentos << momento;
     }
     // The rows and the pointers they move in one statement.
-    executaSql(m_banco,
-               QStringLiteral("WITH linhas AS (INSERT INTO kovra_mat.integracao_log (id_integracao_log, "
-                              "id_integracao_recurso, timestamp_log, identificador, chave, situacao, json_envio, "
-                              "json_retorno, mensagem_retorno, resolve_integracao) SELECT ") +
-                   ExpressaoProximoSequencial(QStringLiteral("kovra_mat.sq_integracao_log")) +
-                   QStringLiteral(", l.id_integracao_recurso, l.timestamp_log, l.identificador, l.chave, l.situacao, "
-                                  "l.json_envio, l.json_retorno, COALESCE(l.mensagem_retorno, l.json_retorno), "
-                                  "l.resolve_integracao FROM unnest(CAST(:recursos AS integer[]), "
-                                  "CAST(:momentos AS timestamp(0) without time zone[]), CAST(:identificadores AS text[]), "
-                                  "CAST(:chaves AS text[]), CAST(:situacoes AS text[]), CAST(:envios AS text[]), "
-                                  "CAST(:retornos AS text[]), CAST(:mensagens AS text[]), CAST(:resolve AS integer[])) "
-                                  "AS l(id_integracao_recurso, timestamp_log, identificador, chave, situacao, json_envio, "
-                                  "json_retorno, mensagem_retorno, resolve_integracao) RETURNING 1) "
-                                  "UPDATE kovra_mat.integracao_recurso r SET ponteiro_integracao = p.momento "
-                                  "FROM unnest(CAST(:ponteiro_recursos AS integer[]), "
-                                  "CAST(:ponteiro_momentos AS timestamp(0) without time zone[])) AS p(id, momento) "
-                                  "WHERE r.id_integracao_recurso = p.id"),
-               {{QStringLiteral("recursos"), TextoMatriz(recursos)},
-                {QStringLiteral("momentos"), TextoMatriz(momentos)},
-                {QStringLiteral("identificadores"), TextoMatriz(identificadores)},
-                {QStringLiteral("chaves"), TextoMatriz(chaves)},
-                {QStringLiteral("situacoes"), TextoMatriz(situacoes)},
-                {QStringLiteral("envios"), TextoMatriz(envios)},
-                {QStringLiteral("retornos"), TextoMatriz(retornos)},
-                {QStringLiteral("mensagens"), TextoMatriz(mensagens)},
-                {QStringLiteral("resolve"), TextoMatriz(resolve)},
-                {QStringLiteral("ponteiro_recursos"), TextoMatriz(ponteiroRecursos)},
-                {QStringLiteral("ponteiro_momentos"), TextoMatriz(ponteiroMomentos)}});
+    executaSql(
+        m_banco,
+        QStringLiteral("WITH linhas AS (INSERT INTO kovra_mat.integracao_log (id_integracao_log, "
+                       "id_integracao_recurso, timestamp_log, identificador, chave, situacao, json_envio, "
+                       "json_retorno, mensagem_retorno, resolve_integracao) SELECT ") +
+            ExpressaoProximoSequencial(QStringLiteral("kovra_mat.sq_integracao_log")) +
+            QStringLiteral(
+                ", l.id_integracao_recurso, l.timestamp_log, l.identificador, l.chave, l.situacao, "
+                "l.json_envio, l.json_retorno, COALESCE(l.mensagem_retorno, l.json_retorno), "
+                "l.resolve_integracao FROM unnest(CAST(:recursos AS integer[]), "
+                "CAST(:momentos AS timestamp(0) without time zone[]), CAST(:identificadores AS text[]), "
+                "CAST(:chaves AS text[]), CAST(:situacoes AS text[]), CAST(:envios AS text[]), "
+                "CAST(:retornos AS text[]), CAST(:mensagens AS text[]), CAST(:resolve AS integer[])) "
+                "AS l(id_integracao_recurso, timestamp_log, identificador, chave, situacao, json_envio, "
+                "json_retorno, mensagem_retorno, resolve_integracao) RETURNING 1) "
+                "UPDATE kovra_mat.integracao_recurso r SET ponteiro_integracao = p.momento "
+                "FROM unnest(CAST(:ponteiro_recursos AS integer[]), "
+                "CAST(:ponteiro_momentos AS timestamp(0) without time zone[])) AS p(id, momento) "
+                "WHERE r.id_integracao_recurso = p.id"),
+        {{QStringLiteral("recursos"), TextoMatriz(recursos)},
+         {QStringLiteral("momentos"), TextoMatriz(momentos)},
+         {QStringLiteral("identificadores"), TextoMatriz(identificadores)},
+         {QStringLiteral("chaves"), TextoMatriz(chaves)},
+         {QStringLiteral("situacoes"), TextoMatriz(situacoes)},
+         {QStringLiteral("envios"), TextoMatriz(envios)},
+         {QStringLiteral("retornos"), TextoMatriz(retornos)},
+         {QStringLiteral("mensagens"), TextoMatriz(mensagens)},
+         {QStringLiteral("resolve"), TextoMatriz(resolve)},
+         {QStringLiteral("ponteiro_recursos"), TextoMatriz(ponteiroRecursos)},
+         {QStringLiteral("ponteiro_momentos"), TextoMatriz(ponteiroMomentos)}});
 }
 
 double MonitoramentoViagens::Sequence(const QString &ANome_Sequence) {

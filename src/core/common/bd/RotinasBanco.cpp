@@ -106,7 +106,8 @@ QString TextoMatriz(const QVariantList &valores) {
                                ? v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                                : v.toString();
         // Every element quoted, with its quotes and backslashes escaped: no text can end it early.
-        elemento.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('"'), QStringLiteral("\\\""));
+        elemento.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
+            .replace(QLatin1Char('"'), QStringLiteral("\\\""));
         texto += QLatin1Char('"') + elemento + QLatin1Char('"');
     }
     return texto + QLatin1Char('}');
