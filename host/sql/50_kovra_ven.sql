@@ -157,6 +157,10 @@ CREATE TABLE kovra_ven.romaneio (
     id_viagem_monitoramento       integer,
     id_viagem_trafegus            integer,
     id_integracao_apisul          varchar(20),
+    -- 1: a cross-docking manifest, loaded in delivery order (null = 0)
+    cross_docking                 numeric(1),
+    -- the Ravex route the manifest came from
+    id_integracao_ravex           integer,
     CONSTRAINT pk_romaneio PRIMARY KEY (sequencial_romaneio),
     CONSTRAINT fk_romaneio_empresa FOREIGN KEY (codigo_empresa)
         REFERENCES kovra_fis.empresa (codigo_empresa)

@@ -892,6 +892,8 @@ BEGIN
     UPDATE kovra_ven.parametros SET layout_integracao = 'T', id_api_carga_trafegus = 3, codigo_pgr_padrao = 101
      WHERE codigo_empresa = 5;
     UPDATE kovra_ven.parametros SET layout_integracao = 'A', id_api_apisul = 4 WHERE codigo_empresa = 2;
+    -- The Roadnet company works with cross docking: its imported runs can mark manifests.
+    UPDATE kovra_ven.parametros SET roteirizacao_crossdocking = 1 WHERE codigo_empresa = 5;
 
     ------------------------------------------------------------------ sequences
     -- Sequences continue after the keys generated here: each sequence

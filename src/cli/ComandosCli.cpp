@@ -46,6 +46,11 @@ const std::vector<ComandoCli> &comandos() {
         {QStringLiteral("romaneios"), comandoRomaneios,
          QStringLiteral("ID\n"
                         "os romaneios criados pelo retorno ID, com os pedidos na sequência de entrega")},
+        {QStringLiteral("detalhes"), comandoDetalhes,
+         QStringLiteral(
+             "ID [--cross-docking ROMANEIO on|off]\n"
+             "os romaneios do retorno ID com os pedidos na sequência de carregamento e a marca de\n"
+             "cross docking; --cross-docking marca ou desmarca um romaneio")},
         {QStringLiteral("viagem"), comandoViagem,
          QStringLiteral("(envia|resolve|cancela) --romaneio N [--sim]\n"
                         "envia, resolve ou cancela a viagem do romaneio no sistema de monitoramento da\n"

@@ -256,4 +256,34 @@ TEST(Cli, ViagemELogIntegracao) {
                     .texto.startsWith(u"0 chamadas"_s));
 }
 
+TEST(Cli, DetalhesECrossDocking) {
+    BancoTeste t;
+    carregaFixture(t, u"sql/base_pedidos.sql"_s);
+    carregaFixture(t, u"sql/base_retorno.sql"_s);
+    carregaFixture(t, u"sql/base_detalhes.sql"_s);
+    const QStringList detalhes{u"--db"_s, t.conninfo(), u"detalhes"_s, u"50"_s};
+    const Saida antes = roda(detalhes);
+    ASSERT_EQ(antes.codigo, 0) << antes.erros.toStdString();
+    EXPECT_TRUE(
+        antes.texto.contains(u"Romaneio 901 - saída 03/05/2024 07:30 - placa ABC1D23 - cross docking: não\n"
+                             "  1. pedido 1001 - "_s))
+        << antes.texto.toStdString();
+    EXPECT_TRUE(
+        antes.texto.contains(u"Romaneio 903 - saída 03/05/2024 08:30 - placa JKL 2M34 - cross docking: não - "
+                             "carregamento iniciado\n"_s));
+
+    const Saida marca = roda(detalhes + QStringList{u"--cross-docking"_s, u"901"_s, u"on"_s});
+    EXPECT_EQ(marca.codigo, 0);
+    EXPECT_TRUE(marca.texto.contains(u"cross docking: sim\n  1. pedido 1003 - "_s))
+        << marca.texto.toStdString();
+
+    const Saida iniciado = roda(detalhes + QStringList{u"--cross-docking"_s, u"903"_s, u"on"_s});
+    EXPECT_EQ(iniciado.codigo, 1);
+    EXPECT_TRUE(
+        iniciado.erros.contains(u"Não é possível selecionar um Romaneio com o carregamento já iniciado!"_s));
+    const Saida alheio = roda(detalhes + QStringList{u"--cross-docking"_s, u"777"_s, u"off"_s});
+    EXPECT_EQ(alheio.codigo, 1);
+    EXPECT_TRUE(alheio.erros.contains(u"O romaneio 777 não é do retorno 50."_s));
+}
+
 } // namespace

@@ -23,6 +23,8 @@ int comandoDesfazer(const BancoDados &banco, const OpcoesCli &opcoes, QTextStrea
 int comandoRomaneios(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                      Interacao &interacao);
 int comandoGerar(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
+int comandoDetalhes(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
+                    Interacao &interacao);
 int comandoViagem(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoLogIntegracao(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                          Interacao &interacao);

@@ -1,5 +1,7 @@
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 
+#include "routing/TF_RoteirizadosDetalhes.h"
+
 #include "common/Configuracao.h"
 #include "common/ExportaGridExcel.h"
 #include "common/GradeLista.h"
@@ -238,8 +240,6 @@ void TF_IntegracaoPedidosRoteirizacao::montaAbaRoteirizados() {
         colunaRota->addWidget(b);
     colunaRota->addStretch(1);
     layoutRota->addLayout(colunaRota);
-    // The details form joins this tab with its own change; until then its command stays off.
-    btnDetalhesRota->setEnabled(false);
     connect(btnDetalhesRota, &QPushButton::clicked, this,
             [this] { comando([this] { btnDetalhesRotaClick(); }); });
     connect(cxGridRota->tabela(), &QTableView::doubleClicked, btnDetalhesRota, &QPushButton::click);
@@ -499,6 +499,7 @@ int TF_IntegracaoPedidosRoteirizacao::linhaRetornoAtual() const {
 void TF_IntegracaoPedidosRoteirizacao::atualizaBotoesRota() {
     const int linha = linhaRetornoAtual();
     btnVisualizarArq->setEnabled(linha >= 0 && qryRetorno.possuiArquivo(linha));
+    btnDetalhesRota->setEnabled(linha >= 0);
 }
 
 void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
@@ -543,7 +544,16 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
         reabreRetornos();
 }
 
-void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {}
+void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {
+    const int linha = linhaRetornoAtual();
+    if (linha < 0)
+        return;
+    TF_RoteirizadosDetalhes janela(m_banco, this);
+    janela.mostraRetorno(qryRetorno.idRetorno(linha), Q_Parametros.layout().value_or(0),
+                         Q_Parametros.valor(QStringLiteral("ROTEIRIZACAO_CROSSDOCKING")).toInt() == 1);
+    janela.setWindowState(janela.windowState() | Qt::WindowMaximized);
+    janela.exec();
+}
 
 void TF_IntegracaoPedidosRoteirizacao::btnExcluirRotaClick() {
     const int linha = linhaRetornoAtual();

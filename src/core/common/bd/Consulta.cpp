@@ -67,6 +67,8 @@ Consulta &Consulta::executa() {
     if (!ok)
         throw ErroBanco(textoErroBanco(m_query.lastError()));
     // A statement without rows is over: let the session settle, so libpq no longer sees it in progress.
+    // What it changed is read first: finishing forgets it.
+    m_afetadas = m_query.numRowsAffected();
     if (!m_query.isSelect())
         m_query.finish();
     return *this;
@@ -129,7 +131,7 @@ bool Consulta::nulo(const QString &coluna) const {
     return valor(coluna).isNull();
 }
 int Consulta::afetadas() const {
-    return m_query.numRowsAffected();
+    return m_afetadas;
 }
 
 QVariant Consulta::primeiroValor() {

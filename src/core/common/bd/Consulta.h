@@ -56,6 +56,7 @@ private:
     QString m_sql;
     std::vector<std::pair<QString, QVariant>> m_params;
     bool m_preparada = false;
+    int m_afetadas = -1;
 };
 
 // Shortcut for a statement with no result rows.
