@@ -109,7 +109,8 @@ QString OrdenaPorColuna(const QString &texto, const QString &campo) {
 }
 
 QStringList PesquisaGlobal::envolve(const QString &sql, const QString &campoOrdem) {
-    QStringList linhas{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(")"), kMarcadorWhere,
+    // The sub-select carries an alias, which PostgreSQL requires.
+    QStringList linhas{QStringLiteral("SELECT * FROM ("), sql, QStringLiteral(") T"), kMarcadorWhere,
                        kMarcadorOrderBy};
     if (!campoOrdem.trimmed().isEmpty())
         linhas << QStringLiteral("ORDER BY ") + aspasIdentificador(campoOrdem.trimmed());

@@ -57,7 +57,7 @@ public:
     void defineSessao(const BancoDados &banco) { m_banco = banco; }
     const BancoDados &sessao() const { return m_banco; }
 
-    // "SELECT * FROM (", the caller's query, ")", the markers and, with a field, its ORDER BY.
+    // "SELECT * FROM (", the caller's query, ") T", the markers and, with a field, its ORDER BY.
     static QStringList envolve(const QString &sql, const QString &campoOrdem = QString());
     // The dialog with report: "SELECT T.*  FROM (", the query, ") T ", the markers.
     static QStringList envolveRelatorio(const QString &sql);
