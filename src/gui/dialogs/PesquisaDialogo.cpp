@@ -85,7 +85,7 @@ bool PesquisaDialogo::comando(const std::function<void()> &acao) {
 }
 
 bool PesquisaDialogo::eventFilter(QObject *objeto, QEvent *evento) {
-    if (evento->type() == QEvent::KeyPress && isActiveWindow()) {
+    if (evento->type() == QEvent::KeyPress) {
         const auto *tecla = static_cast<QKeyEvent *>(evento);
         const bool enter = tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter;
         if (enter && objeto == DBGrid1) {
