@@ -59,15 +59,9 @@ CREATE INDEX ix_inconsistencia_contabilizacao_sessao
 -- What the online accounting found wrong while it posted, kept until the
 -- failure is reported (in the ERP a package variable of the session).  A
 -- failed posting rolls its own work back, so the accounting writes these
--- rows before it raises its "CTB_ONLINE" error.
+-- rows before it raises its "CTB_ONLINE" error.  Same columns as the
+-- inconsistencies they become.
 CREATE TABLE kovra_fis.contabilizacao_pendencia (
-    id_pendencia       serial        NOT NULL,
-    sessao             integer       NOT NULL DEFAULT pg_backend_pid(),
-    codigo_empresa     integer       NOT NULL,
-    data               timestamp(0) without time zone NOT NULL,
-    chave              varchar(60),
-    especie            varchar(20),
-    documento          varchar(60),
-    descricao_erro     varchar(4000),
-    CONSTRAINT pk_contabilizacao_pendencia PRIMARY KEY (id_pendencia)
+    LIKE kovra_fis.inconsistencia_contabilizacao INCLUDING DEFAULTS,
+    CONSTRAINT pk_contabilizacao_pendencia PRIMARY KEY (id_inconsistencia)
 );

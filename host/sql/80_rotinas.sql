@@ -128,7 +128,7 @@ BEGIN
     SELECT p.codigo_empresa, p.data, p.chave, p.especie, p.documento, p.descricao_erro
       FROM kovra_fis.contabilizacao_pendencia p
      WHERE p.sessao = pg_backend_pid()
-     ORDER BY p.id_pendencia;
+     ORDER BY p.id_inconsistencia;
     DELETE FROM kovra_fis.contabilizacao_pendencia WHERE sessao = pg_backend_pid();
 END;
 $$;

@@ -8,6 +8,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
+#include <functional>
 
 namespace {
 constexpr double kMargemMm = 12.7;
@@ -114,14 +115,20 @@ int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impre
     return paginas;
 }
 
-void visualizaImpressaoGrade(const QTableView &grade, const QString &titulo, QWidget *pai) {
+namespace {
+// The print preview, maximised, painted by the given function on the printer it is handed.
+void visualiza(QWidget *pai, const std::function<void(QPrinter &)> &pinta) {
     QPrinter impressora(QPrinter::HighResolution);
     configuraImpressoraGrade(impressora);
     QPrintPreviewDialog previa(&impressora, pai);
     previa.setWindowState(Qt::WindowMaximized);
-    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested,
-                     [&](QPrinter *p) { imprimeGrade(grade, titulo, *p); });
+    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, [&](QPrinter *p) { pinta(*p); });
     previa.exec();
+}
+} // namespace
+
+void visualizaImpressaoGrade(const QTableView &grade, const QString &titulo, QWidget *pai) {
+    visualiza(pai, [&](QPrinter &p) { imprimeGrade(grade, titulo, p); });
 }
 
 int imprimeRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &relatorio,
@@ -231,11 +238,5 @@ int imprimeRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &rel
 }
 
 void visualizaRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &relatorio, QWidget *pai) {
-    QPrinter impressora(QPrinter::HighResolution);
-    configuraImpressoraGrade(impressora);
-    QPrintPreviewDialog previa(&impressora, pai);
-    previa.setWindowState(Qt::WindowMaximized);
-    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested,
-                     [&](QPrinter *p) { imprimeRelatorio(modelo, relatorio, *p); });
-    previa.exec();
+    visualiza(pai, [&](QPrinter &p) { imprimeRelatorio(modelo, relatorio, p); });
 }

@@ -15,10 +15,8 @@
 PesquisaDialogo::PesquisaDialogo(QWidget *parent) : TFilter(parent) {
     setWindowTitle(QStringLiteral("Pesquisa "));
     resize(640, 420);
-    B_Tabela = new QToolButton(ToolBar1);
-    B_Tabela->setObjectName(QStringLiteral("B_Tabela"));
-    B_Tabela->setText(QStringLiteral("&Tabela"));
-    ToolBar1->addWidget(B_Tabela)->setVisible(false);
+    B_Tabela = adicionaBotao(QStringLiteral("B_Tabela"), QStringLiteral("&Tabela"), false);
+    ToolBar1->actions().constLast()->setVisible(false);
 
     DBGrid1 = new QTableView(this);
     DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
@@ -51,6 +49,19 @@ PesquisaDialogo::PesquisaDialogo(QWidget *parent) : TFilter(parent) {
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(DBGrid1, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { PopupMenu1->popup(DBGrid1->viewport()->mapToGlobal(p)); });
+}
+
+QToolButton *PesquisaDialogo::adicionaBotao(const QString &nome, const QString &texto, bool antesDoOk) {
+    auto *botao = new QToolButton(ToolBar1);
+    botao->setObjectName(nome);
+    botao->setText(texto);
+    botao->setAutoRaise(true);
+    botao->setStyleSheet(B_OK->styleSheet());
+    if (antesDoOk)
+        ToolBar1->insertWidget(ToolBar1->actions().value(0), botao);
+    else
+        ToolBar1->addWidget(botao);
+    return botao;
 }
 
 void PesquisaDialogo::DBGrid1DblClick() {

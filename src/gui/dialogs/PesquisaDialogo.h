@@ -26,6 +26,8 @@ public:
     QAction *Cancela1 = nullptr;
 
     int exec() override;
+    // A command of the strip with the dialog's button look: before OK, or after Cancela.
+    QToolButton *adicionaBotao(const QString &nome, const QString &texto, bool antesDoOk = true);
     // The row the grid shows as current, -1 without rows.
     int linhaAtual() const;
     void vaiParaLinha(int linha);

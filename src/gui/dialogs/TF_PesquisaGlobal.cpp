@@ -18,12 +18,7 @@ const QString kParametro = QStringLiteral("WordSearch");
 
 TF_PesquisaGlobal::TF_PesquisaGlobal(QWidget *parent) : PesquisaDialogo(parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal"));
-    B_Pesquisa = new QToolButton(ToolBar1);
-    B_Pesquisa->setObjectName(QStringLiteral("B_Pesquisa"));
-    B_Pesquisa->setText(QStringLiteral("&Pesquisar"));
-    B_Pesquisa->setAutoRaise(true);
-    B_Pesquisa->setStyleSheet(B_OK->styleSheet());
-    ToolBar1->insertWidget(ToolBar1->actions().value(0), B_Pesquisa);
+    B_Pesquisa = adicionaBotao(QStringLiteral("B_Pesquisa"), QStringLiteral("&Pesquisar"));
     connect(B_Pesquisa, &QToolButton::clicked, this, [this] { comando([this] { B_PesquisaClick(); }); });
 
     Panel1 = new QWidget(this);

@@ -21,12 +21,7 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(QWidget *parent)
 
 TF_PesquisaGlobal5::TF_PesquisaGlobal5(const Variante &variante, QWidget *parent)
     : PesquisaDialogo(parent), m_variante(variante) {
-    B_Localiza = new QToolButton(ToolBar1);
-    B_Localiza->setObjectName(m_variante.nomeBotao);
-    B_Localiza->setText(m_variante.textoBotao);
-    B_Localiza->setAutoRaise(true);
-    B_Localiza->setStyleSheet(B_OK->styleSheet());
-    ToolBar1->insertWidget(ToolBar1->actions().value(0), B_Localiza);
+    B_Localiza = adicionaBotao(m_variante.nomeBotao, m_variante.textoBotao);
     connect(B_Localiza, &QToolButton::clicked, this, [this] { comando([this] { B_LocalizaClick(); }); });
 
     Panel1 = new QWidget(this);

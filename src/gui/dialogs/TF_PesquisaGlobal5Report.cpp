@@ -22,13 +22,8 @@ constexpr int kColunasDados = 9;
 
 TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report(QWidget *parent) : TF_PesquisaGlobal5(parent) {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
-    B_Imprime = new QToolButton(ToolBar1);
-    B_Imprime->setObjectName(QStringLiteral("B_Imprime"));
-    B_Imprime->setText(QStringLiteral("&Imprime"));
+    B_Imprime = adicionaBotao(QStringLiteral("B_Imprime"), QStringLiteral("&Imprime"), false);
     B_Imprime->setToolTip(QStringLiteral("Imprimir o relatório"));
-    B_Imprime->setAutoRaise(true);
-    B_Imprime->setStyleSheet(B_OK->styleSheet());
-    ToolBar1->addWidget(B_Imprime);
     connect(B_Imprime, &QToolButton::clicked, this,
             [this] { comando([this] { visualizaRelatorio(Query.resultado(), Relatorio(), this); }); });
 

@@ -97,9 +97,10 @@ class ContabilizacaoOnline : public ::testing::Test {
 protected:
     BancoTeste t;
     void pendencia(const QString &descricao, const QString &especie = u"NF"_s) {
-        Consulta(t.banco(), u"INSERT INTO kovra_fis.contabilizacao_pendencia (codigo_empresa, data, chave, "
-                            "especie, documento, descricao_erro) VALUES (1, LOCALTIMESTAMP(0), 'CH1', :especie, "
-                            "'123', :descricao)"_s)
+        Consulta(t.banco(),
+                 u"INSERT INTO kovra_fis.contabilizacao_pendencia (codigo_empresa, data, chave, "
+                 "especie, documento, descricao_erro) VALUES (1, LOCALTIMESTAMP(0), 'CH1', :especie, "
+                 "'123', :descricao)"_s)
             .param(u"especie"_s, especie)
             .param(u"descricao"_s, descricao)
             .executa();
@@ -176,9 +177,10 @@ protected:
     BancoTeste t;
     RespostasPreDefinidas respostas;
     void SetUp() override {
-        t.executa(u"CREATE TABLE teste_pesquisa (codigo integer, nome varchar(60), ativo integer);"
-                  "INSERT INTO teste_pesquisa VALUES (1, 'Mercado Central', 1), (2, 'Mercado do João', 1),"
-                  "(3, 'Padaria 50% Off', 0), (4, 'Bar d''Ana', 1), (5, 'ACME_LTDA', 1), (6, 'ACMEXLTDA', 0)"_s);
+        t.executa(
+            u"CREATE TABLE teste_pesquisa (codigo integer, nome varchar(60), ativo integer);"
+            "INSERT INTO teste_pesquisa VALUES (1, 'Mercado Central', 1), (2, 'Mercado do João', 1),"
+            "(3, 'Padaria 50% Off', 0), (4, 'Bar d''Ana', 1), (5, 'ACME_LTDA', 1), (6, 'ACMEXLTDA', 0)"_s);
     }
 };
 
