@@ -1,8 +1,10 @@
 // Demo host: plays the ERP program. It opens its own database session, leaves its connection parameters
 // in kovra.kovra_session as "*BDE*" rows, loads the plug-in with dlopen, hands it the session with
 // DBSync, opens the integration screen and calls LibExit before unloading. With --romaneio it opens, as the
-// ERP does from its manifest screen, the trip-monitoring screen of that manifest instead.
+// ERP does from its manifest screen, the trip-monitoring screen of that manifest instead. With --dialogos it
+// offers a menu of the shared lookup dialogs over demo queries and raises sample errors for the error form.
 
+#include "DemonstracaoDialogos.h"
 #include "common/bd/BancoDados.h"
 #include "monitoring/TF_IntegracaoMonitoramentoViagens.h"
 
@@ -117,8 +119,12 @@ int main(int argc, char **argv) {
         QStringLiteral("romaneio"),
         QStringLiteral("Abre a tela de monitoramento de viagem do romaneio (da empresa de --empresa)."),
         QStringLiteral("numero"));
+    QCommandLineOption opDialogos(
+        QStringLiteral("dialogos"),
+        QStringLiteral("Abre o menu dos diálogos de pesquisa e dos erros de exemplo (clientes, produtos, "
+                       "veículos)."));
     parser.addOptions(
-        {opConexao, opArquivo, opPlugin, opEmpresa, opIdioma, opNaoModal, opCaptura, opRomaneio});
+        {opConexao, opArquivo, opPlugin, opEmpresa, opIdioma, opNaoModal, opCaptura, opRomaneio, opDialogos});
     parser.process(app);
 
     QString conninfo = parser.value(opConexao);
@@ -177,7 +183,9 @@ int main(int argc, char **argv) {
                 QTimer::singleShot(300, [&] { capturaTela(parser.value(opCaptura)); });
             tela.exec();
         }
-        const bool carregaPlugin = gravado && !parser.isSet(opRomaneio);
+        if (gravado && parser.isSet(opDialogos))
+            abreDemonstracaoDialogos(BancoDados(kConexao));
+        const bool carregaPlugin = gravado && !parser.isSet(opRomaneio) && !parser.isSet(opDialogos);
         void *biblioteca =
             carregaPlugin ? dlopen(caminhoPlugin.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL) : nullptr;
         if (carregaPlugin && !biblioteca) {

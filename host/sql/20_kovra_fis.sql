@@ -37,3 +37,31 @@ CREATE TABLE kovra_fis.bem (
     CONSTRAINT fk_bem_empresa FOREIGN KEY (codigo_empresa)
         REFERENCES kovra_fis.empresa (codigo_empresa)
 );
+
+-- Accounting inconsistencies of a failed online posting, as the ERP's
+-- accounting records them for the plug-in to list.  The table is shared by
+-- every session: each row carries the backend of the session that recorded
+-- it (as the list table does), so a session lists and clears only its own.
+CREATE TABLE kovra_fis.inconsistencia_contabilizacao (
+    id_inconsistencia  serial        NOT NULL,
+    sessao             integer       NOT NULL DEFAULT pg_backend_pid(),
+    codigo_empresa     integer       NOT NULL,
+    data               timestamp(0) without time zone NOT NULL,
+    chave              varchar(60),
+    especie            varchar(20),
+    documento          varchar(60),
+    descricao_erro     varchar(4000),
+    CONSTRAINT pk_inconsistencia_contabilizacao PRIMARY KEY (id_inconsistencia)
+);
+CREATE INDEX ix_inconsistencia_contabilizacao_sessao
+    ON kovra_fis.inconsistencia_contabilizacao (sessao);
+
+-- What the online accounting found wrong while it posted, kept until the
+-- failure is reported (in the ERP a package variable of the session).  A
+-- failed posting rolls its own work back, so the accounting writes these
+-- rows before it raises its "CTB_ONLINE" error.  Same columns as the
+-- inconsistencies they become.
+CREATE TABLE kovra_fis.contabilizacao_pendencia (
+    LIKE kovra_fis.inconsistencia_contabilizacao INCLUDING DEFAULTS,
+    CONSTRAINT pk_contabilizacao_pendencia PRIMARY KEY (id_inconsistencia)
+);

@@ -92,3 +92,52 @@ AS $$
               t.id_entidade_telefone
      LIMIT 1;
 $$;
+
+-- KOVRA.PKG_ERRO.MENSAGEM_ERRO: the text a user is shown for a database
+-- error.  A few messages of the database (in English or Portuguese) become
+-- the ERP's own words; any other text comes back unchanged.
+CREATE FUNCTION kovra.pkg_erro_mensagem_erro(p_mensagem text)
+RETURNS text
+LANGUAGE sql
+IMMUTABLE
+AS $$
+    SELECT CASE
+             WHEN p_mensagem ~* '(duplicate key value|duplicar valor da chave)'
+               THEN 'Registro já cadastrado.'
+             WHEN p_mensagem ~* '(violates foreign key constraint|viola restrição de chave estrangeira)'
+               THEN 'Registro relacionado a outros cadastros: a operação não pode ser concluída.'
+             WHEN p_mensagem ~* '(null value in column|valor nulo na coluna)'
+               THEN 'Campo obrigatório não informado.'
+             WHEN p_mensagem ~* '(permission denied|permissão negada)'
+               THEN 'Usuário sem permissão para esta operação.'
+             WHEN p_mensagem ~* '(division by zero|divisão por zero)'
+               THEN 'Divisão por zero.'
+             ELSE p_mensagem
+           END;
+$$;
+
+-- KOVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA: records what
+-- the session's failed posting found wrong as accounting inconsistencies.
+CREATE FUNCTION kovra_fis.pkg_inconsistencia_contabil_grava_inconsistencia()
+RETURNS void
+LANGUAGE plpgsql
+AS $$
+BEGIN
+    INSERT INTO kovra_fis.inconsistencia_contabilizacao
+           (codigo_empresa, data, chave, especie, documento, descricao_erro)
+    SELECT p.codigo_empresa, p.data, p.chave, p.especie, p.documento, p.descricao_erro
+      FROM kovra_fis.contabilizacao_pendencia p
+     WHERE p.sessao = pg_backend_pid()
+     ORDER BY p.id_inconsistencia;
+    DELETE FROM kovra_fis.contabilizacao_pendencia WHERE sessao = pg_backend_pid();
+END;
+$$;
+
+-- KOVRA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA: forgets what the
+-- session's postings left pending.
+CREATE FUNCTION kovra_fis.pkg_inconsistencia_contabil_zera_inconsistencia()
+RETURNS void
+LANGUAGE sql
+AS $$
+    DELETE FROM kovra_fis.contabilizacao_pendencia WHERE sessao = pg_backend_pid();
+$$;

@@ -3,7 +3,13 @@
 #include "U_Datamodule_Library.h"
 #include "common/Configuracao.h"
 #include "common/Interacao.h"
+#include "common/InteracaoDialogos.h"
+#include "common/TF_Erro.h"
 #include "common/bd/RotinasBanco.h"
+#include "dialogs/TF_PesquisaGlobal.h"
+#include "dialogs/TF_PesquisaGlobal2.h"
+#include "dialogs/TF_PesquisaGlobal5.h"
+#include "dialogs/TF_PesquisaGlobal5Report.h"
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 
 #include <QCoreApplication>
@@ -11,6 +17,11 @@
 #include <dlfcn.h>
 #include <utility>
 
+TF_PesquisaGlobal *F_PesquisaGlobal = nullptr;
+TF_PesquisaGlobal2 *F_PesquisaGlobal2 = nullptr;
+TF_PesquisaGlobal5 *F_PesquisaGlobal5 = nullptr;
+TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
+TF_Erro *F_Erro = nullptr;
 TDataModule_Library *DataModule_Library = nullptr;
 QPointer<TF_IntegracaoPedidosRoteirizacao> F_IntegracaoPedidosRoteirizacao;
 
@@ -18,6 +29,12 @@ namespace {
 // Every integration screen opened and not yet destroyed: a modeless one lives on after its call, over
 // the data module's session, and must go before the data module does.
 QList<QPointer<TF_IntegracaoPedidosRoteirizacao>> telasAbertas;
+
+// Clears the process-wide reference first, so nothing reaches an object while it is being destroyed.
+template <typename T> void destroi(T *&referencia) {
+    T *objeto = std::exchange(referencia, nullptr);
+    delete objeto;
+}
 
 QString pastaDaBiblioteca() {
     Dl_info info{};
@@ -35,6 +52,11 @@ void inicializaBiblioteca() {
     if (DataModule_Library)
         return;
     Configuracao::defineDiretorioPadrao(pastaDaBiblioteca());
+    F_PesquisaGlobal = new TF_PesquisaGlobal();
+    F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
+    F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
+    F_PesquisaGlobal5Report = new TF_PesquisaGlobal5Report();
+    F_Erro = new TF_Erro();
     DataModule_Library = new TDataModule_Library(pastaExecutavelHost());
 }
 
@@ -42,15 +64,29 @@ void finalizaBiblioteca() {
     // The screens first: none may outlive the session it works on.
     for (const QPointer<TF_IntegracaoPedidosRoteirizacao> &tela : std::exchange(telasAbertas, {}))
         delete tela.data();
-    // Clear the reference first, so nothing reaches an object while it is being destroyed.
-    TDataModule_Library *modulo = DataModule_Library;
-    DataModule_Library = nullptr;
-    delete modulo;
+    // No unhandled error may reach the error form once it is gone.
+    InteracaoDialogos::defineTratadorFalhas({});
+    destroi(F_PesquisaGlobal);
+    destroi(F_PesquisaGlobal2);
+    destroi(F_PesquisaGlobal5);
+    destroi(F_PesquisaGlobal5Report);
+    destroi(F_Erro);
+    destroi(DataModule_Library);
 }
 
 void sincronizaBanco(const char *nomeConexaoHost) {
     inicializaBiblioteca();
+    InteracaoDialogos::defineTratadorFalhas([](const QString &mensagem) {
+        if (F_Erro)
+            F_Erro->Translate(mensagem);
+    });
     DataModule_Library->DBSync(QString::fromUtf8(nomeConexaoHost ? nomeConexaoHost : ""));
+    const BancoDados &sessao = DataModule_Library->Database1;
+    F_Erro->defineSessao(sessao);
+    F_PesquisaGlobal->defineSessao(sessao);
+    F_PesquisaGlobal2->defineSessao(sessao);
+    F_PesquisaGlobal5->defineSessao(sessao);
+    F_PesquisaGlobal5Report->defineSessao(sessao);
 }
 
 void abreIntegracao(bool modal, Interacao &interacao, const std::function<QDateTime()> &relogioLocal) {

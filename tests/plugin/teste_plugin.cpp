@@ -2,12 +2,19 @@
 #include "Biblioteca.h"
 #include "InteracaoTeste.h"
 #include "U_Datamodule_Library.h"
+#include "common/Erros.h"
 #include "common/InteracaoDialogos.h"
+#include "common/TF_Erro.h"
+#include "dialogs/TF_PesquisaGlobal.h"
+#include "dialogs/TF_PesquisaGlobal2.h"
+#include "dialogs/TF_PesquisaGlobal5.h"
+#include "dialogs/TF_PesquisaGlobal5Report.h"
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -99,6 +106,38 @@ TEST(Biblioteca, LibExitLimpaAReferenciaAntesDeDestruir) {
     finalizaBiblioteca();
     EXPECT_TRUE(referenciaLimpaAoDestruir);
     EXPECT_EQ(DataModule_Library, nullptr);
+}
+
+TEST(Biblioteca, DialogosGlobaisDaCargaAoLibExitEOFormDeErroDepoisDoDBSync) {
+    BancoTeste t;
+    inicializaBiblioteca();
+    ASSERT_TRUE(F_PesquisaGlobal && F_PesquisaGlobal2 && F_PesquisaGlobal5 && F_PesquisaGlobal5Report &&
+                F_Erro);
+    sincronizaBanco(t.nomeConexao().toUtf8().constData());
+    QStringList janelas;
+    {
+        RespostasPreDefinidas respostas;
+        respostas.aoAbrirJanela = [&](QDialog &janela) { janelas << janela.objectName(); };
+        InteracaoDialogos interacao;
+        executaComando(interacao, [] { throw Erro(u"falhou"_s); });
+        EXPECT_EQ(janelas, QStringList{u"F_Erro"_s});
+        EXPECT_EQ(F_Erro->sMensagemTecnica, u"falhou"_s);
+        // the dialogs work in the session DBSync took over
+        respostas.aoAbrirJanela = [](QDialog &janela) {
+            static_cast<TF_PesquisaGlobal5 &>(janela).B_OK->click();
+        };
+        EXPECT_EQ(F_PesquisaGlobal5->Open(u"SELECT 7 AS n"_s, 1, 1, 1, pgSingle), QVariant(7));
+    }
+    QPointer<QObject> erro = F_Erro;
+    finalizaBiblioteca();
+    EXPECT_TRUE(erro.isNull());
+    EXPECT_FALSE(F_PesquisaGlobal || F_PesquisaGlobal2 || F_PesquisaGlobal5 || F_PesquisaGlobal5Report ||
+                 F_Erro);
+    // with the error form gone an unhandled error falls back to the plain error box
+    RespostasPreDefinidas respostas;
+    InteracaoDialogos interacao;
+    executaComando(interacao, [] { throw Erro(u"depois"_s); });
+    EXPECT_EQ(respostas.textos(RespostasPreDefinidas::Tipo::Erro), QStringList{u"depois"_s});
 }
 
 // Closes the modal screen once it is up, remembering that it was shown modal.

@@ -10,20 +10,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace {
-// Rows the list marks red are drawn with a red font; selected cells keep the selection colours.
-class DelegateCores : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &index) const override {
-        QStyledItemDelegate::initStyleOption(opcao, index);
-        if (index.data(ListaSelecionavel::PapelVermelho).toBool())
-            opcao->palette.setColor(QPalette::Text, Qt::red);
-    }
-};
-} // namespace
+void DelegateCores::initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &index) const {
+    QStyledItemDelegate::initStyleOption(opcao, index);
+    if (index.data(ListaSelecionavel::PapelVermelho).toBool())
+        opcao->palette.setColor(QPalette::Text, Qt::red);
+}
 
 GradeLista::GradeLista(ListaSelecionavel *lista, std::vector<ColunaVisivel> colunas,
                        const QString &nomeTabela, QWidget *parent)

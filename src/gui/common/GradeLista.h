@@ -2,12 +2,23 @@
 
 #include "routing/ListaPedidos.h"
 
+#include <QStyledItemDelegate>
 #include <QWidget>
 #include <vector>
 
 class QComboBox;
 class QLineEdit;
 class QTableView;
+
+// Rows a list marks red (ListaSelecionavel::PapelVermelho) are drawn with a red font; selected cells
+// keep the selection colours.
+class DelegateCores : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *opcao, const QModelIndex &index) const override;
+};
 
 // A grid over a list: the list's visible columns with their captions, in order (the others present but
 // hidden), sorting by header click, the grid's own filter (a column and a text), red rows from the list.

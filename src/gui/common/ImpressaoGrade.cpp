@@ -8,6 +8,7 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTableView>
+#include <functional>
 
 namespace {
 constexpr double kMargemMm = 12.7;
@@ -114,12 +115,128 @@ int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impre
     return paginas;
 }
 
-void visualizaImpressaoGrade(const QTableView &grade, const QString &titulo, QWidget *pai) {
+namespace {
+// The print preview, maximised, painted by the given function on the printer it is handed.
+void visualiza(QWidget *pai, const std::function<void(QPrinter &)> &pinta) {
     QPrinter impressora(QPrinter::HighResolution);
     configuraImpressoraGrade(impressora);
     QPrintPreviewDialog previa(&impressora, pai);
     previa.setWindowState(Qt::WindowMaximized);
-    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested,
-                     [&](QPrinter *p) { imprimeGrade(grade, titulo, *p); });
+    QObject::connect(&previa, &QPrintPreviewDialog::paintRequested, [&](QPrinter *p) { pinta(*p); });
     previa.exec();
+}
+} // namespace
+
+void visualizaImpressaoGrade(const QTableView &grade, const QString &titulo, QWidget *pai) {
+    visualiza(pai, [&](QPrinter &p) { imprimeGrade(grade, titulo, p); });
+}
+
+int imprimeRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &relatorio,
+                     QPrinter &impressora) {
+    QPainter pintor;
+    if (!pintor.begin(&impressora))
+        return 0;
+    const QRectF pagina = impressora.pageLayout().paintRectPixels(impressora.resolution());
+    const double pxPorMm = impressora.resolution() / 25.4;
+    const double alturaFaixa = kCabecalhoMm * pxPorMm;
+    QFont fonte(QStringLiteral("DejaVu Sans"), 8);
+    QFont negrito = fonte;
+    negrito.setBold(true);
+    const QFontMetricsF medidas(fonte, &impressora);
+    const double alturaLinha = medidas.height() * 1.35;
+
+    double pesos = 0;
+    for (const ColunaRelatorio &c : relatorio.colunas)
+        pesos += c.peso;
+    std::vector<double> larguras;
+    for (const ColunaRelatorio &c : relatorio.colunas)
+        larguras.push_back(pesos > 0 ? pagina.width() * c.peso / pesos : 0);
+
+    // Height of a row: one line, or as many as the wrapped text of its tallest column needs.
+    auto alturaDaLinha = [&](int r) {
+        double altura = alturaLinha;
+        for (size_t i = 0; i < relatorio.colunas.size(); ++i) {
+            if (!relatorio.colunas[i].quebraTexto)
+                continue;
+            const QString texto = modelo.index(r, relatorio.colunas[i].coluna).data().toString();
+            const QRectF caixa = medidas.boundingRect(QRectF(0, 0, larguras[i] - 4, 1e9),
+                                                      Qt::TextWordWrap | Qt::TextWrapAnywhere, texto);
+            altura = std::max(altura, caixa.height() + alturaLinha - medidas.height());
+        }
+        return altura;
+    };
+    const double topoCorpo = alturaFaixa * (1 + relatorio.cabecalho.size()) + alturaLinha;
+    const double fimCorpo = pagina.height() - alturaFaixa;
+
+    // Pages laid out first, so the footer can name them; a row never splits across pages.
+    std::vector<std::pair<int, int>> paginas; // first row, end row
+    {
+        int inicio = 0;
+        double y = topoCorpo;
+        for (int r = 0; r < modelo.rowCount(); ++r) {
+            const double h = alturaDaLinha(r);
+            if (y + h > fimCorpo && r > inicio) {
+                paginas.emplace_back(inicio, r);
+                inicio = r;
+                y = topoCorpo;
+            }
+            y += h;
+        }
+        paginas.emplace_back(inicio, modelo.rowCount());
+    }
+    const QString emissao = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+    for (size_t p = 0; p < paginas.size(); ++p) {
+        if (p > 0)
+            impressora.newPage();
+        pintor.setFont(negrito);
+        pintor.drawText(QRectF(0, 0, pagina.width(), alturaFaixa), Qt::AlignHCenter | Qt::AlignVCenter,
+                        relatorio.titulo);
+        pintor.setFont(fonte);
+        double y = alturaFaixa;
+        for (const QString &linha : relatorio.cabecalho) {
+            pintor.drawText(QRectF(0, y, pagina.width(), alturaFaixa), Qt::AlignLeft | Qt::AlignVCenter,
+                            linha);
+            y += alturaFaixa;
+        }
+        pintor.fillRect(QRectF(0, y, pagina.width(), alturaLinha), QColor(230, 230, 230));
+        double x = 0;
+        pintor.setFont(negrito);
+        for (size_t i = 0; i < relatorio.colunas.size(); ++i) {
+            pintor.drawText(QRectF(x + 2, y, larguras[i] - 4, alturaLinha), Qt::AlignLeft | Qt::AlignVCenter,
+                            relatorio.colunas[i].titulo);
+            x += larguras[i];
+        }
+        pintor.setFont(fonte);
+        y += alturaLinha;
+        for (int r = paginas[p].first; r < paginas[p].second; ++r) {
+            const double h = alturaDaLinha(r);
+            x = 0;
+            for (size_t i = 0; i < relatorio.colunas.size(); ++i) {
+                const QString texto = modelo.index(r, relatorio.colunas[i].coluna).data().toString();
+                const QRectF caixa(x + 2, y, larguras[i] - 4, h);
+                if (relatorio.colunas[i].quebraTexto)
+                    pintor.drawText(caixa.adjusted(0, (alturaLinha - medidas.height()) / 2, 0, 0),
+                                    Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere,
+                                    texto);
+                else
+                    pintor.drawText(caixa, Qt::AlignLeft | Qt::AlignVCenter,
+                                    medidas.elidedText(texto, Qt::ElideRight, caixa.width()));
+                x += larguras[i];
+            }
+            pintor.setPen(QColor(200, 200, 200));
+            pintor.drawLine(QPointF(0, y + h), QPointF(pagina.width(), y + h));
+            pintor.setPen(Qt::black);
+            y += h;
+        }
+        const QRectF rodape(0, pagina.height() - alturaFaixa, pagina.width(), alturaFaixa);
+        pintor.drawText(rodape, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Integração Roteirização"));
+        pintor.drawText(rodape, Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("Emissão: ") + emissao);
+        pintor.drawText(rodape, Qt::AlignRight | Qt::AlignVCenter, QStringLiteral("Pag.: %1").arg(p + 1));
+    }
+    pintor.end();
+    return int(paginas.size());
+}
+
+void visualizaRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &relatorio, QWidget *pai) {
+    visualiza(pai, [&](QPrinter &p) { imprimeRelatorio(modelo, relatorio, p); });
 }

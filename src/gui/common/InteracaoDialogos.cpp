@@ -1,6 +1,7 @@
 #include "common/InteracaoDialogos.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
@@ -13,7 +14,46 @@
 
 namespace {
 RespostasPreDefinidas *respostasAtuais = nullptr;
+std::function<void(const QString &)> &tratadorFalhas() {
+    static std::function<void(const QString &)> tratador;
+    return tratador;
+}
 } // namespace
+
+void InteracaoDialogos::defineTratadorFalhas(std::function<void(const QString &)> tratador) {
+    tratadorFalhas() = std::move(tratador);
+}
+
+void InteracaoDialogos::falhaNaoTratada(const QString &mensagem) {
+    // A copy: the handler may be replaced or removed while it shows its dialog.
+    const std::function<void(const QString &)> tratador = tratadorFalhas();
+    if (tratador)
+        tratador(mensagem);
+    else
+        erro(mensagem);
+}
+
+int executaJanelaModal(QDialog &janela, const std::function<int()> &execReal) {
+    RespostasPreDefinidas *respostas = RespostasPreDefinidas::atual();
+    if (!respostas)
+        return execReal();
+    // What QDialog::exec does around its event loop, with the hook standing in for the user.
+    const bool apagaAoFechar = janela.testAttribute(Qt::WA_DeleteOnClose);
+    janela.setAttribute(Qt::WA_DeleteOnClose, false);
+    const bool eraModal = janela.testAttribute(Qt::WA_ShowModal);
+    janela.setAttribute(Qt::WA_ShowModal, true);
+    janela.setResult(QDialog::Rejected);
+    janela.show();
+    if (respostas->aoAbrirJanela)
+        respostas->aoAbrirJanela(janela);
+    if (janela.isVisible())
+        janela.close();
+    janela.setAttribute(Qt::WA_ShowModal, eraModal);
+    const int resultado = janela.result();
+    if (apagaAoFechar)
+        delete &janela;
+    return resultado;
+}
 
 RespostasPreDefinidas::RespostasPreDefinidas() : m_anterior(respostasAtuais) {
     respostasAtuais = this;

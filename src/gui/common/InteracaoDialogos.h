@@ -33,6 +33,12 @@ public:
     void progresso(int posicao, int maximo, const QString &rotulo) override;
     void ocultaProgresso() override;
     void registro(const QString &texto, Cor cor) override;
+    // Goes to the handler of unhandled errors once one is installed (the error form, from DBSync);
+    // until then an error box shows the text.
+    void falhaNaoTratada(const QString &mensagem) override;
+
+    // The handler of unhandled errors of every screen; an empty function removes it.
+    static void defineTratadorFalhas(std::function<void(const QString &)> tratador);
 
 private:
     QPointer<QWidget> m_pai;
@@ -86,3 +92,8 @@ public:
 private:
     RespostasPreDefinidas *m_anterior;
 };
+
+// Modal run of a window (execReal is the window's own exec). While RespostasPreDefinidas answers for
+// the user, the window is shown modal and handed to its window hook in place of the event loop, then
+// closed as by its close button if still open.
+int executaJanelaModal(QDialog &janela, const std::function<int()> &execReal);

@@ -68,25 +68,7 @@ QToolButton *TF_Single_Form5::adicionaBotao(const QString &nome, const QString &
 }
 
 int TF_Single_Form5::exec() {
-    RespostasPreDefinidas *respostas = RespostasPreDefinidas::atual();
-    if (!respostas)
-        return TF_Global_Form5::exec();
-    // What QDialog::exec does around its event loop, with the hook standing in for the user.
-    const bool apagaAoFechar = testAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_DeleteOnClose, false);
-    const bool eraModal = testAttribute(Qt::WA_ShowModal);
-    setAttribute(Qt::WA_ShowModal, true);
-    setResult(QDialog::Rejected);
-    show();
-    if (respostas->aoAbrirJanela)
-        respostas->aoAbrirJanela(*this);
-    if (isVisible())
-        close();
-    setAttribute(Qt::WA_ShowModal, eraModal);
-    const int resultado = result();
-    if (apagaAoFechar)
-        delete this;
-    return resultado;
+    return executaJanelaModal(*this, [this] { return TF_Global_Form5::exec(); });
 }
 
 void TF_Single_Form5::FormCreate() {
