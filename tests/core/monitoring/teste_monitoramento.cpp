@@ -532,13 +532,13 @@ TEST_F(Monitoramento, CancelaRespondidoNaoNaoFazNada) {
 }
 
 TEST_F(Monitoramento, OperacaoAindaNaoDisponivelDizOQueFalta) {
-    auto m = run(4, 703);
+    auto m = run(1, 702);
     EXPECT_FALSE(m->executa(Acao::Envia));
     EXPECT_EQ(
         linhas(Cor::Vermelho),
         QStringList{
-            u"Atenção, a operação \"Envia\" da integração Ravex ainda não está disponível nesta versão do sistema."_s});
-    EXPECT_EQ(servico.requisicoes(u"/ravex/token"_s).size(), 1u);
+            u"Atenção, a operação \"Envia\" da integração Trafegus ainda não está disponível nesta versão do sistema."_s});
+    EXPECT_TRUE(servico.requisicoes().empty()); // basic authentication asks for nothing
 }
 
 TEST(MonitoramentoRede, CertificadoNaoConfiavelFalhaUmaVez) {
