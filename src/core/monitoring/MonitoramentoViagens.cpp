@@ -503,7 +503,9 @@ bool MonitoramentoViagens::obtemToken(const RecursoIntegracao &recurso, const QS
 
 RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitoramento &r) {
     const QString nome = r.nome.isEmpty() ? r.recurso : r.nome;
-    exibirLog(r.mensagemInicio, Interacao::Cor::Preto);
+    // Some calls of a loop announce nothing of their own: the loop already named the record.
+    if (!r.mensagemInicio.isEmpty())
+        exibirLog(r.mensagemInicio, Interacao::Cor::Preto);
     const RecursoIntegracao recurso = recursoIntegracao(r.recurso, vIdApi);
     m_ultimoNomeRecurso = recurso.nome_recurso;
     guardaSegredo(recurso.senha);
