@@ -43,13 +43,7 @@ protected:
         return ok;
     }
 
-    QStringList linhas(Cor cor) const {
-        QStringList l;
-        for (const auto &m : interacao.mensagens)
-            if (m.tipo == InteracaoTeste::Tipo::Registro && m.cor == cor)
-                l << m.texto;
-        return l;
-    }
+    QStringList linhas(Cor cor) const { return interacao.registros(cor); }
 
     std::vector<LinhaLog> log() const {
         Consulta q(t.banco(),

@@ -7,8 +7,6 @@
 #include "common/web/LeitorJson.h"
 #include "monitoring/MonitoramentoViagens.h"
 
-#include <nlohmann/json.hpp>
-
 namespace {
 
 using Cor = Interacao::Cor;
@@ -123,6 +121,16 @@ bool vazio(const QVariant &valor) {
 bool recusadaRavex(const RespostaHttp &resposta) {
     return resposta.status == 200 &&
            getCamposJsonString(resposta.texto(), QStringLiteral("success")) == QLatin1String("false");
+}
+
+// A registration at Ravex: the id of the reply's "data" is kept in the ERP row it registered.
+void guardaIdRavex(RequisicaoMonitoramento &r, const char *tabela, const char *coluna,
+                   const char *colunaChave, const QVariant &chave) {
+    r.campoId = QStringLiteral("data");
+    r.tabela = QString::fromLatin1(tabela);
+    r.coluna = QString::fromLatin1(coluna);
+    r.colunaChave = QString::fromLatin1(colunaChave);
+    r.chave = chave;
 }
 
 RequisicaoMonitoramento requisicaoRavex(const QString &recurso, const QString &nome = QString()) {
@@ -323,11 +331,8 @@ bool ViagemRavex::enviarViagemFaturada() {
                          {"viagemPlanejadaId", "viagemplanejadaid", TipoMembro::Texto},
                          {"projetoId", "projetoid", TipoMembro::Texto}},
                         m_regional);
-    r.campoId = QStringLiteral("data");
-    r.tabela = QStringLiteral("kovra_ven.romaneio");
-    r.coluna = QStringLiteral("id_viagem_monitoramento");
-    r.colunaChave = QStringLiteral("sequencial_romaneio");
-    r.chave = m_run.vSequencialRomaneio;
+    guardaIdRavex(r, "kovra_ven.romaneio", "id_viagem_monitoramento", "sequencial_romaneio",
+                  m_run.vSequencialRomaneio);
     r.mensagemSucesso = QStringLiteral("Viagem Faturada enviada com sucesso");
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio de Viagem Faturada Concluído");
     r.chaveLog = QString(QLatin1String(""));
@@ -377,11 +382,8 @@ bool ViagemRavex::enviarEntrega(const LinhaConsulta &entrega) {
                    {"pontoReferenciaId", "pontoreferenciaid", TipoMembro::Texto},
                    {"agendamentoDataHora", nullptr, TipoMembro::Nulo}},
                   m_regional);
-    r.campoId = QStringLiteral("data");
-    r.tabela = QStringLiteral("kovra_ven.pedido");
-    r.coluna = QStringLiteral("id_entrega_monitoramento");
-    r.colunaChave = QStringLiteral("sequencial_pedido");
-    r.chave = entrega.value(QStringLiteral("sequencial_pedido"));
+    guardaIdRavex(r, "kovra_ven.pedido", "id_entrega_monitoramento", "sequencial_pedido",
+                  entrega.value(QStringLiteral("sequencial_pedido")));
     r.mensagemSucesso = QStringLiteral("Entrega enviada com sucesso");
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio de Entrega Concluído");
     r.chaveLog = textoValor(entrega.value(QStringLiteral("sequencial_pedido")), m_regional);
@@ -441,11 +443,8 @@ bool ViagemRavex::enviarNotasFiscais(const LinhaConsulta &nota) {
         if (comCte || QByteArray(m.nome).indexOf("Cte") < 0)
             membros.push_back(m);
     r.corpo = corpoJson(nota, membros, m_regional);
-    r.campoId = QStringLiteral("data");
-    r.tabela = QStringLiteral("kovra_nfe.nota_fiscal");
-    r.coluna = QStringLiteral("id_integracao_monitoramento");
-    r.colunaChave = QStringLiteral("id_nota_fiscal");
-    r.chave = nota.value(QStringLiteral("id_nota_fiscal"));
+    guardaIdRavex(r, "kovra_nfe.nota_fiscal", "id_integracao_monitoramento", "id_nota_fiscal",
+                  nota.value(QStringLiteral("id_nota_fiscal")));
     r.mensagemSucesso = QStringLiteral("Nota Fiscal enviada com sucesso");
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio de Nota Fiscal Concluído");
     r.chaveLog = textoValor(nota.value(QStringLiteral("id_nota_fiscal")), m_regional);
@@ -484,11 +483,8 @@ bool ViagemRavex::enviarItensNotasFiscais(const LinhaConsulta &nota, const Linha
                          {"dataFabricacao", nullptr, TipoMembro::Nulo},
                          {"produtoId", "produtoid", TipoMembro::Texto}},
                         m_regional);
-    r.campoId = QStringLiteral("data");
-    r.tabela = QStringLiteral("kovra_nfe.item_nota");
-    r.coluna = QStringLiteral("id_integracao_monitoramento");
-    r.colunaChave = QStringLiteral("id_item_nota");
-    r.chave = item.value(QStringLiteral("id_item_nota"));
+    guardaIdRavex(r, "kovra_nfe.item_nota", "id_integracao_monitoramento", "id_item_nota",
+                  item.value(QStringLiteral("id_item_nota")));
     r.mensagemSucesso = QStringLiteral("Itens da Nota Fiscal enviado com sucesso...");
     r.identificadorSucesso = QStringLiteral("Envio Itens da Nota Fiscal Concluído");
     r.chaveLog = textoValor(item.value(QStringLiteral("id_item_nota")), m_regional);

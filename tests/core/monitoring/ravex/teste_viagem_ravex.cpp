@@ -330,49 +330,29 @@ TEST_F(ViagemRavex, CancelaLimpaTodosOsIdsOuMantemQuandoRecusado) {
 
 // A manifest that is no invoiced trip is refused before anything is sent: a trip of blanks would match
 // nothing in the ERP.
-TEST_F(ViagemRavex, RomaneioSemViagemFaturadaNaoEEnviado) {
-    const struct {
-        const char *nome;
-        QString sql;
-    } casos[] = {
-        {"transbordo",
-         u"UPDATE kovra_ven.romaneio SET transbordo_carga = 1 WHERE sequencial_romaneio = 703"_s},
-        {"cancelado", u"UPDATE kovra_ven.romaneio SET situacao = 'C' WHERE sequencial_romaneio = 703"_s},
-        {"nota de devolução",
-         u"INSERT INTO kovra_mat.nota_devolucao (sequencial_nota_devolucao, "
-         "sequencial_nota_saida, numero_nota, data_emissao) VALUES (1, 2, 88, '2024-05-03')"_s},
-    };
-    for (const auto &c : casos) {
-        SCOPED_TRACE(c.nome);
-        BancoTeste banco;
-        carregaFixtureMonitoramento(banco, servico.urlBase());
-        carregaFixture(banco, u"sql/base_viagem_faturada.sql"_s);
-        banco.executa(c.sql);
-        servico.limpa();
-        InteracaoTeste i;
-        MonitoramentoViagens m(banco.banco(), i);
-        m.vCodigoEmpresa = 4;
-        m.vSequencialRomaneio = 703;
-        m.abre();
-        EXPECT_FALSE(m.executa(Acao::Envia));
-        QStringList vermelhas;
-        for (const auto &msg : i.mensagens)
-            if (msg.tipo == InteracaoTeste::Tipo::Registro && msg.cor == Cor::Vermelho)
-                vermelhas << msg.texto;
-        EXPECT_EQ(
-            vermelhas.value(0),
-            u"Atenção, o romaneio 703 não é uma viagem faturada (romaneio de transbordo, cancelado ou com "
-            "nota de devolução) e não foi enviado ao Ravex."_s);
-        for (const auto &r : servico.requisicoes())
-            EXPECT_EQ(r.caminho, u"/ravex/token"_s);
-        EXPECT_EQ(
-            banco
-                .valor(u"SELECT r.nome_recurso || '|' || l.identificador || '|' || l.situacao "
-                       "FROM kovra_mat.integracao_log l JOIN kovra_mat.integracao_recurso r "
-                       "USING (id_integracao_recurso) WHERE r.nome_recurso <> 'Authenticate'"_s)
-                .toString(),
-            u"enviarViagemFaturada|Envio de Viagem Faturada Pendente INCLUSÃO|Integração Pendente (Falha)"_s);
-    }
+class RomaneioSemViagemFaturada : public ViagemRavex, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(RomaneioSemViagemFaturada, NaoEEnviado) {
+    t.executa(QString::fromUtf8(GetParam()));
+    EXPECT_FALSE(executa(4, 703, Acao::Envia));
+    EXPECT_EQ(linhas(Cor::Vermelho).value(0),
+              u"Atenção, o romaneio 703 não é uma viagem faturada (romaneio de transbordo, cancelado ou com "
+              "nota de devolução) e não foi enviado ao Ravex."_s);
+    EXPECT_TRUE(chamadas().isEmpty());
+    EXPECT_EQ(ultimoRecurso, u"enviarViagemFaturada"_s);
+    const LinhaLog falha = log().back();
+    EXPECT_EQ(
+        falha.recurso + u'|' + falha.identificador + u'|' + falha.situacao,
+        u"enviarViagemFaturada|Envio de Viagem Faturada Pendente INCLUSÃO|Integração Pendente (Falha)"_s);
+    EXPECT_EQ(ids(), u"- -,- -,- -,-,-"_s);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    TransbordoCanceladoDevolucao, RomaneioSemViagemFaturada,
+    ::testing::Values(
+        "UPDATE kovra_ven.romaneio SET transbordo_carga = 1 WHERE sequencial_romaneio = 703",
+        "UPDATE kovra_ven.romaneio SET situacao = 'C' WHERE sequencial_romaneio = 703",
+        "INSERT INTO kovra_mat.nota_devolucao (sequencial_nota_devolucao, sequencial_nota_saida, "
+        "numero_nota, data_emissao) VALUES (1, 2, 88, '2024-05-03')"));
 
 } // namespace
