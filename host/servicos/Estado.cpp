@@ -111,3 +111,21 @@ void Estado::encerra() {
     }
     m_encerramento.notify_all();
 }
+
+nlohmann::ordered_json Estado::todosDados() const {
+    std::lock_guard trava(m_mutex);
+    nlohmann::ordered_json todos = nlohmann::ordered_json::object();
+    for (const auto &[servico, dados] : m_dados)
+        todos[servico] = dados;
+    return todos;
+}
+
+void Estado::definePendenciasLiberacao(int vezes) {
+    std::lock_guard trava(m_mutex);
+    m_pendenciasLiberacao = vezes;
+}
+
+int Estado::pendenciasLiberacao() const {
+    std::lock_guard trava(m_mutex);
+    return m_pendenciasLiberacao;
+}

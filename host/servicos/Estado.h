@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -58,8 +59,20 @@ public:
     // The first failure still in force for this request, counting it as used.
     std::optional<Falha> falhaPara(const std::string &metodo, const std::string &caminho);
 
-    // Forgets failures, records and connections; credentials and tokens stay.
+    // Forgets failures, records and connections; credentials, tokens and the services' data stay.
     void limpa();
+
+    // What each service keeps of what it was given (Ravex's trips, PathFind's routes): one JSON document
+    // per service, read and changed by `f` under the mutex.
+    template <class F> auto dados(const std::string &servico, F &&f) {
+        std::lock_guard trava(m_mutex);
+        return f(m_dados[servico]);
+    }
+    nlohmann::ordered_json todosDados() const;
+
+    // How many times PathFind answers a release as pending before "DONE" (1 unless told).
+    void definePendenciasLiberacao(int vezes);
+    int pendenciasLiberacao() const;
 
     // Waits the given time, or less when the server is stopping: a slow reply never holds the shutdown.
     void espera(std::chrono::milliseconds tempo);
@@ -75,4 +88,6 @@ private:
     std::vector<Registro> m_registros;
     std::set<std::string> m_conexoes;
     std::vector<Falha> m_falhas;
+    std::map<std::string, nlohmann::ordered_json> m_dados;
+    int m_pendenciasLiberacao = 1;
 };

@@ -62,6 +62,17 @@ std::vector<std::string_view> segmentos(std::string_view caminho) {
 
 } // namespace
 
+std::string segmentoCaminho(std::string_view caminho, size_t indice) {
+    if (caminho.empty() || caminho.front() != '/')
+        return {};
+    const auto s = segmentos(caminho);
+    return indice < s.size() ? std::string(s[indice]) : std::string();
+}
+
+Json corpoJson(const httplib::Request &requisicao) {
+    return Json::parse(requisicao.body, nullptr, false);
+}
+
 bool casaCaminho(std::string_view padrao, std::string_view caminho) {
     if (padrao.empty() || caminho.empty() || padrao.front() != '/' || caminho.front() != '/')
         return false;

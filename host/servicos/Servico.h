@@ -53,6 +53,13 @@ private:
 // Whether a path fits a route's pattern (see Servico::rota).
 bool casaCaminho(std::string_view padrao, std::string_view caminho);
 
+// Segment `indice` of a path, counted from 0 after its leading "/" ("/ravex/api/x": 0 "ravex", 2 "x");
+// empty past the last one.
+std::string segmentoCaminho(std::string_view caminho, size_t indice);
+
+// The request's body as JSON; discarded (is_discarded()) when it is none.
+Json corpoJson(const httplib::Request &requisicao);
+
 // The value of "Authorization: Bearer <token>", empty without one.
 std::string tokenBearer(const httplib::Request &requisicao);
 

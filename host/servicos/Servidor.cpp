@@ -248,6 +248,16 @@ void Servidor::controle(const httplib::Request &requisicao, httplib::Response &r
         respondeJson(resposta, 200, lista);
     } else if (acao == "GET conexoes") {
         respondeJson(resposta, 200, {{"conexoes", m_estado.conexoes()}});
+    } else if (acao == "GET dados") {
+        respondeJson(resposta, 200, m_estado.todosDados());
+    } else if (acao == "POST liberacao") {
+        const Json pedido = Json::parse(requisicao.body, nullptr, false);
+        if (!pedido.is_object() || !pedido.contains("pendentes") ||
+            !pedido["pendentes"].is_number_integer() || pedido["pendentes"].get<int>() < 0)
+            return respondeJson(resposta, 400,
+                                {{"message", "\"pendentes\" (inteiro, 0 ou mais) é obrigatório"}});
+        m_estado.definePendenciasLiberacao(pedido["pendentes"].get<int>());
+        respondeJson(resposta, 200, {{"ok", true}});
     } else {
         respondeJson(resposta, 404, {{"message", "Ação de controle desconhecida: " + acao}});
     }

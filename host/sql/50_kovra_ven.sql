@@ -126,6 +126,10 @@ CREATE TABLE kovra_ven.romaneio (
     valor_frete                   numeric(15,2),
     local_expedicao               varchar(1),
     possui_romaneio_transbordo    numeric(1)    NOT NULL DEFAULT 0,
+    -- 1 on the manifest that carries the load of a transhipment onwards
+    transbordo_carga              numeric(1),
+    -- 'C' cancelled
+    situacao                      varchar(1),
     codigo_modalidade_frete       varchar(2),
     frete                         varchar(1),
     km_inicial                    numeric(12,2),

@@ -858,6 +858,62 @@ BEGIN
       FROM demo_rota_ravex r
      WHERE r.sequencial_pedido = p.sequencial_pedido;
 
+    -- The Ravex manifests were loaded and invoiced, ready for the trip's
+    -- "Envia": one outgoing invoice per order, with its electronic invoice and
+    -- the items of the order. The first manifest's orders travel under a
+    -- freight document, the second's without one; a return note on the
+    -- third's first invoice makes it no invoiced trip (its "Envia" is refused).
+    CREATE TEMP TABLE demo_nota_ravex ON COMMIT DROP AS
+    SELECT p.sequencial_pedido, r.sequencial_romaneio, r.data_saida,
+           dense_rank() OVER (ORDER BY r.sequencial_romaneio)::integer AS viagem,
+           row_number() OVER (ORDER BY p.sequencial_pedido)::integer AS n
+      FROM kovra_ven.pedido p
+      JOIN kovra_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio
+     WHERE r.codigo_empresa = 4;
+    INSERT INTO kovra_mat.nota_saida (sequencial_nota_saida, codigo_empresa, sequencial_pedido, numero_nota, serie,
+                                      data_emissao, peso_bruto, peso_liquido, valor_total, quantidade_volumes)
+    SELECT d.n, 4, d.sequencial_pedido, 41000 + d.n, '1', d.data_saida - interval '1 hour',
+           sum(CASE WHEN it.tipo_unidade_medida = 'P' THEN it.quantidade ELSE it.quantidade * pr.peso_bruto END),
+           sum(CASE WHEN it.tipo_unidade_medida = 'P' THEN it.quantidade ELSE it.quantidade * pr.peso_liquido END),
+           round(sum(it.quantidade * it.valor_unitario), 2),
+           sum(ceil(it.quantidade / greatest(COALESCE(pr.quantidade_caixa, 1), 1)))
+      FROM demo_nota_ravex d
+      JOIN kovra_ven.item_pedido it ON it.sequencial_pedido = d.sequencial_pedido
+      JOIN kovra_ven.produto pr ON pr.sequencial_produto = it.sequencial_produto
+     GROUP BY d.n, d.sequencial_pedido, d.data_saida;
+    INSERT INTO kovra_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, sequencial_nota_saida, numero, serie,
+                                       data_emissao, situacao)
+    SELECT ns.sequencial_nota_saida, 4, ns.sequencial_nota_saida, ns.numero_nota, ns.serie, ns.data_emissao, 'A'
+      FROM kovra_mat.nota_saida ns;
+    INSERT INTO kovra_nfe.item_nota (id_item_nota, id_nota_fiscal, sequencial_produto, codigo_produto,
+                                     descricao_item, unidade, valor_unitario, quantidade, quantidade_volumes)
+    SELECT it.sequencial_item_pedido, d.n, it.sequencial_produto, it.codigo_produto, pr.descricao,
+           CASE WHEN it.tipo_unidade_medida = 'P' THEN 'KG' ELSE pr.codigo_unidade_medida END,
+           it.valor_unitario, it.quantidade, ceil(it.quantidade / greatest(COALESCE(pr.quantidade_caixa, 1), 1))
+      FROM demo_nota_ravex d
+      JOIN kovra_ven.item_pedido it ON it.sequencial_pedido = d.sequencial_pedido
+      JOIN kovra_ven.produto pr ON pr.sequencial_produto = it.sequencial_produto;
+    INSERT INTO kovra_fis.cte (sequencial_cte, codigo_empresa, numero_cte, serie, data_emissao, valor_total_carga,
+                               situacao)
+    SELECT 1, 4, 7301, '1', min(d.data_saida) - interval '30 minutes',
+           (SELECT sum(valor_total) FROM kovra_mat.nota_saida ns
+              JOIN demo_nota_ravex v ON v.n = ns.sequencial_nota_saida WHERE v.viagem = 1), 'A'
+      FROM demo_nota_ravex d WHERE d.viagem = 1;
+    INSERT INTO kovra_fis.cte_viagem (sequencial_cte_viagem, sequencial_cte, sequencial_romaneio)
+    SELECT 1, 1, min(sequencial_romaneio) FROM demo_nota_ravex WHERE viagem = 1;
+    INSERT INTO kovra_fis.cte_viagem_pedido (sequencial_cte_viagem_pedido, sequencial_cte_viagem, sequencial_pedido)
+    SELECT row_number() OVER (ORDER BY sequencial_pedido), 1, sequencial_pedido FROM demo_nota_ravex WHERE viagem = 1;
+    INSERT INTO kovra_mat.nota_devolucao (sequencial_nota_devolucao, sequencial_nota_saida, numero_nota, data_emissao)
+    SELECT 1, min(n), 51001, min(data_saida) + interval '6 hours' FROM demo_nota_ravex WHERE viagem = 3;
+    -- Their clients and products were registered with Ravex already (the
+    -- order registration gives them these ids): the deliveries are found by
+    -- the client's reference point, the items carry the product's id.
+    UPDATE kovra_fin.cliente c SET id_integracao_ravex = 800000 + c.codigo_cliente
+     WHERE c.codigo_cliente IN (SELECT p.codigo_cliente FROM demo_nota_ravex d
+                                  JOIN kovra_ven.pedido p ON p.sequencial_pedido = d.sequencial_pedido);
+    UPDATE kovra_ven.produto pr SET id_integracao_ravex = 700000 + pr.sequencial_produto
+     WHERE pr.sequencial_produto IN (SELECT it.sequencial_produto FROM kovra_nfe.item_nota it);
+
     -- The PathFind route and point of interest of each routed order of the
     -- PathFind company, as its route import writes them; the orders of its
     -- latest manifest came back without them.
@@ -882,7 +938,23 @@ BEGIN
     VALUES (1, 1, 'Authenticate', '/token', 0),
            (2, 2, 'Authenticate', '/auth', 0),
            (3, 3, 'Authenticate', '/auth', 0),
-           (4, 4, 'SMP', '/SMP.svc', 0);
+           (4, 4, 'SMP', '/SMP.svc', 0),
+           (5, 1, 'localizarViagemFaturadaIdentificador', '/api/viagem-faturada/identificador/', 0),
+           (6, 1, 'enviarViagemFaturada', '/api/viagem-faturada', 0),
+           (7, 1, 'localizarEntrega',
+            '/api/viagem-faturada/:id_viagem_monitoramento/entrega/ponto-referencia/:id_integracao_ravex_pedido', 0),
+           (8, 1, 'enviarEntregas', '/api/viagem-faturada/:id_viagem_monitoramento/entrega', 0),
+           (9, 1, 'enviarNotasFiscais',
+            '/api/viagem-faturada/:id_viagem_monitoramento/entrega/:id_entrega_monitoramento/nota-fiscal', 0),
+           (10, 1, 'enviarItensNotasFiscais',
+            '/api/viagem-faturada/:id_viagem_monitoramento/entrega/:id_entrega_monitoramento/nota-fiscal/'
+            ':id_integracao_monitoramento_nota/item', 0),
+           (11, 1, 'cancelarViagemFaturada', '/api/viagem-faturada/:id_viagem_monitoramento/cancelar', 0),
+           (12, 2, 'confirmarCarregamento', '/api/rotas/carregamento', 0),
+           (13, 2, 'consultarliberacaoViagem', '/api/rotas/:idRoute/liberacao', 0),
+           (14, 2, 'liberarViagem', '/api/rotas/:idRoute/liberacao', 0),
+           (15, 2, 'consultaliberacaoViagem', '/api/rotas/:idRoute/liberacao', 0),
+           (16, 2, 'reverterliberacaoViagem', '/api/rotas/:idRoute/reversao', 0);
 
     -- Each monitoring service has a company: PathFind (3) and Ravex (4) as
     -- their planners, Trafegus on the Roadnet company (5), Apisul on the

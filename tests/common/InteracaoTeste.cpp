@@ -46,3 +46,11 @@ QStringList InteracaoTeste::textos(Tipo tipo) const {
             r << m.texto;
     return r;
 }
+
+QStringList InteracaoTeste::registros(Cor cor) const {
+    QStringList r;
+    for (const auto &m : mensagens)
+        if (m.tipo == Tipo::Registro && m.cor == cor)
+            r << m.texto;
+    return r;
+}

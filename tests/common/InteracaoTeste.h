@@ -42,6 +42,8 @@ public:
 
     // Texts of the messages of one kind, in order.
     QStringList textos(Tipo tipo) const;
+    // The lines of the progress log written in one colour, in order.
+    QStringList registros(Cor cor) const;
     QString ultimoTitulo;
     QStringList ultimosFiltros;
 };

@@ -124,6 +124,14 @@ void ServicoSimulado::revogaTokens() {
     controle("POST", QStringLiteral("revoga"));
 }
 
+void ServicoSimulado::liberacaoPendente(int vezes) {
+    controle("POST", QStringLiteral("liberacao"), QStringLiteral("{\"pendentes\":%1}").arg(vezes).toUtf8());
+}
+
+QByteArray ServicoSimulado::dados() const {
+    return controle("GET", QStringLiteral("dados"));
+}
+
 std::vector<ServicoSimulado::Requisicao> ServicoSimulado::requisicoes(const QString &caminho) const {
     std::vector<Requisicao> r;
     const QJsonArray lista = QJsonDocument::fromJson(controle("GET", QStringLiteral("requisicoes"))).array();

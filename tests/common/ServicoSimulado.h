@@ -59,6 +59,10 @@ public:
     void limpa();
     // Every token issued so far stops opening anything.
     void revogaTokens();
+    // How many times PathFind answers a release as pending before "DONE" (1 unless told).
+    void liberacaoPendente(int vezes);
+    // What the services keep of what they were given, as JSON: {"ravex":{"viagens":...},"pathfind":...}.
+    QByteArray dados() const;
 
     struct Requisicao {
         QString metodo, caminho, consulta; // caminho decoded; consulta: the raw query string

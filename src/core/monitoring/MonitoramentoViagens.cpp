@@ -503,7 +503,9 @@ bool MonitoramentoViagens::obtemToken(const RecursoIntegracao &recurso, const QS
 
 RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitoramento &r) {
     const QString nome = r.nome.isEmpty() ? r.recurso : r.nome;
-    exibirLog(r.mensagemInicio, Interacao::Cor::Preto);
+    // Some calls of a loop announce nothing of their own: the loop already named the record.
+    if (!r.mensagemInicio.isEmpty())
+        exibirLog(r.mensagemInicio, Interacao::Cor::Preto);
     const RecursoIntegracao recurso = recursoIntegracao(r.recurso, vIdApi);
     m_ultimoNomeRecurso = recurso.nome_recurso;
     guardaSegredo(recurso.senha);
@@ -526,7 +528,7 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
     const bool get = r.metodo.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0;
     if (!get)
         pedido.corpo = r.corpo;
-    const QString envio = get ? QString() : QString::fromUtf8(r.corpo);
+    const QString envio = r.urlComoEnvio ? pedido.url : get ? QString() : QString::fromUtf8(r.corpo);
 
     const RespostaHttp resposta = m_cliente.executa(pedido);
     RespostaMonitoramento resultado;
@@ -534,31 +536,48 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
     resultado.texto = textoResposta(resposta);
     vStatusCode = static_cast<int>(resposta.status);
 
-    bool ok = resposta.recebida() && resposta.status < 500 &&
-              (r.sucesso ? r.sucesso(resposta) : sucessoPadrao(resposta));
-    if (ok && !r.campoId.isEmpty()) {
-        resultado.id = getCamposJsonString(resultado.texto, r.campoId);
+    const bool lida = resposta.recebida() && resposta.status < 500;
+    bool ok = lida && (r.sucesso ? r.sucesso(resposta) : sucessoPadrao(resposta));
+    if (!ok && lida && r.recusada && r.recusada(resposta)) {
+        resultado.recusada = true;
+        const QString mensagem = r.mensagemRecusa ? r.mensagemRecusa(resposta) : resultado.texto;
+        if (r.recusaMarcaErro)
+            registraFalha(vStatusCode, nome, envio, r.identificadorPendente, mensagem);
+        else
+            exibirLog(mensagem, r.corRecusa);
+        return resultado;
+    }
+    if (ok && (!r.tabela.isEmpty() || r.efeito)) {
+        if (!r.campoId.isEmpty())
+            resultado.id = getCamposJsonString(resultado.texto, r.campoId);
         try {
-            Consulta grava(m_banco, QStringLiteral("UPDATE ") + r.tabela + QStringLiteral(" SET ") +
-                                        r.coluna + QStringLiteral(" = :valor WHERE ") + r.colunaChave +
-                                        QStringLiteral(" = :chave"));
-            grava.param(QStringLiteral("valor"), resultado.id.isEmpty() ? QVariant() : QVariant(resultado.id))
-                .param(QStringLiteral("chave"), r.chave)
-                .executaProtegida();
+            if (!r.tabela.isEmpty()) {
+                const QVariant valor = !r.campoId.isEmpty()
+                                           ? (resultado.id.isEmpty() ? QVariant() : QVariant(resultado.id))
+                                           : r.valorGravado;
+                Consulta grava(m_banco, QStringLiteral("UPDATE ") + r.tabela + QStringLiteral(" SET ") +
+                                            r.coluna + QStringLiteral(" = :valor WHERE ") + r.colunaChave +
+                                            QStringLiteral(" = :chave"));
+                grava.param(QStringLiteral("valor"), valor)
+                    .param(QStringLiteral("chave"), r.chave)
+                    .executaProtegida();
+            }
+            if (r.efeito)
+                r.efeito();
         } catch (const Erro &e) {
             ok = false;
             resultado.texto = e.mensagem();
         }
     }
     if (ok) {
-        exibirLog(r.mensagemSucesso, Interacao::Cor::Verde);
+        exibirLog(r.mensagemSucesso, r.corSucesso);
         GravaLogIntegracao(r.recurso, r.operacao, r.identificadorSucesso, resultado.texto, envio,
                            r.chaveLog.isNull() ? resultado.id : r.chaveLog, vStatusCode, vIdApi);
         resultado.ok = true;
         return resultado;
     }
-    registraFalha(vStatusCode, nome, envio, r.identificadorPendente,
-                  r.prefixoFalha + resultado.texto + QStringLiteral(", verifique no console de integração"));
+    registraFalha(vStatusCode, nome, r.urlComoEnvio ? QStringLiteral("Apenas url: ") + pedido.url : envio,
+                  r.identificadorPendente, r.prefixoFalha + resultado.texto + r.sufixoFalha);
     if (r.encerraComando)
         throw AbortoSilencioso();
     return resultado;

@@ -64,14 +64,29 @@ struct RequisicaoMonitoramento {
     std::vector<std::pair<QByteArray, QByteArray>> cabecalhos;
     // Whether the reply is a success; by default status 200 and member "success" = "true".
     std::function<bool(const RespostaHttp &)> sucesso;
+    // A reply that is no success but says the service understood and declined (Ravex's "success": false,
+    // a PathFind status other than the one awaited): when this says so, the flow is told instead of the
+    // failure path running. It writes `mensagemRecusa` (the reply's text when not given) in `corRecusa`;
+    // with `recusaMarcaErro` the failure fields and vErro are set as well, which ends the flow at its next
+    // check. No log row is written for it.
+    std::function<bool(const RespostaHttp &)> recusada;
+    std::function<QString(const RespostaHttp &)> mensagemRecusa;
+    Interacao::Cor corRecusa = Interacao::Cor::Vermelho;
+    bool recusaMarcaErro = false;
 
-    // The id of the reply (a member read with getCamposJsonString) stored into an ERP column by the row's
-    // key: `tabela`, `coluna` and `colunaChave` are names fixed in the code.
+    // What a success stores into an ERP column by the row's key (`tabela`, `coluna` and `colunaChave` are
+    // names fixed in the code): the reply's member `campoId` (read with getCamposJsonString), or
+    // `valorGravado` when no member is named.
     QString campoId;
+    QVariant valorGravado;
     QString tabela, coluna, colunaChave;
     QVariant chave;
+    // Further writes of a success, after the column above and before the success message; a database
+    // error in them makes the call a failure.
+    std::function<void()> efeito;
 
     QString mensagemSucesso;
+    Interacao::Cor corSucesso = Interacao::Cor::Verde;
     QString identificadorSucesso;
     int operacao = 0;
     // key of the log row; the returned id when null
@@ -79,6 +94,10 @@ struct RequisicaoMonitoramento {
 
     QString identificadorPendente;
     QString prefixoFalha;
+    // written after the reply's text in the failure message
+    QString sufixoFalha = QStringLiteral(", verifique no console de integração");
+    // The log row and the failure fields keep the URL called instead of the body (PathFind's calls).
+    bool urlComoEnvio = false;
     // A failure ends the command (silent abort; the command writes the failure's log row) instead of
     // returning false to its flow.
     bool encerraComando = false;
@@ -86,6 +105,8 @@ struct RequisicaoMonitoramento {
 
 struct RespostaMonitoramento {
     bool ok = false;
+    // not a success, but declined by the service (RequisicaoMonitoramento::recusada)
+    bool recusada = false;
     long status = 0;
     QString texto;
     QString id;
@@ -145,6 +166,8 @@ public:
     int vCodigoEmpresa = 0;
     double vSequencialRomaneio = 0;
     double vSequencialPedido = 0;
+    double vSequencialNota = 0;
+    double vSequencialItemNota = 0;
     int vIdApi = 0;
     QString actionButton;
     bool vErro = false;

@@ -61,13 +61,7 @@ protected:
             .toString();
     }
 
-    QStringList linhas(Cor cor) const {
-        QStringList l;
-        for (const auto &m : interacao.mensagens)
-            if (m.tipo == InteracaoTeste::Tipo::Registro && m.cor == cor)
-                l << m.texto;
-        return l;
-    }
+    QStringList linhas(Cor cor) const { return interacao.registros(cor); }
 
     // Every text a person or the log could read, to prove a secret never reaches them.
     QString tudoQueSeLe() const {
@@ -362,11 +356,7 @@ TEST_F(Monitoramento, ValidacaoDaParametrizacaoEDoEstadoDoRomaneio) {
         m.vSequencialRomaneio = c.romaneio;
         m.abre();
         EXPECT_FALSE(m.executa(c.acao));
-        QStringList vermelhas;
-        for (const auto &msg : i.mensagens)
-            if (msg.tipo == InteracaoTeste::Tipo::Registro && msg.cor == Cor::Vermelho)
-                vermelhas << msg.texto;
-        EXPECT_EQ(vermelhas, c.mensagens);
+        EXPECT_EQ(i.registros(Cor::Vermelho), c.mensagens);
         EXPECT_EQ(m.vRecurso, c.recurso);
         EXPECT_EQ(m.vIdentificador, c.identificador);
         EXPECT_EQ(m.vStatusCode, 999);
@@ -532,13 +522,13 @@ TEST_F(Monitoramento, CancelaRespondidoNaoNaoFazNada) {
 }
 
 TEST_F(Monitoramento, OperacaoAindaNaoDisponivelDizOQueFalta) {
-    auto m = run(4, 703);
+    auto m = run(1, 702);
     EXPECT_FALSE(m->executa(Acao::Envia));
     EXPECT_EQ(
         linhas(Cor::Vermelho),
         QStringList{
-            u"Atenção, a operação \"Envia\" da integração Ravex ainda não está disponível nesta versão do sistema."_s});
-    EXPECT_EQ(servico.requisicoes(u"/ravex/token"_s).size(), 1u);
+            u"Atenção, a operação \"Envia\" da integração Trafegus ainda não está disponível nesta versão do sistema."_s});
+    EXPECT_TRUE(servico.requisicoes().empty()); // basic authentication asks for nothing
 }
 
 TEST(MonitoramentoRede, CertificadoNaoConfiavelFalhaUmaVez) {

@@ -6,4 +6,9 @@
 class ServicoRavex : public ServicoMonitoramento {
 public:
     QString nome() const override { return QStringLiteral("Ravex"); }
+
+    // The invoiced trip of the manifest (ViagemRavex). "Resolve" has nothing to do: "Envia" resumes
+    // where it stopped.
+    bool envia(MonitoramentoViagens &run) override;
+    bool cancela(MonitoramentoViagens &run, int status) override;
 };

@@ -1,0 +1,11 @@
+#include "monitoring/ravex/ServicoRavex.h"
+
+#include "monitoring/ravex/ViagemRavex.h"
+
+bool ServicoRavex::envia(MonitoramentoViagens &run) {
+    return ViagemRavex(run).envia();
+}
+
+bool ServicoRavex::cancela(MonitoramentoViagens &run, int) {
+    return ViagemRavex(run).cancela();
+}
