@@ -531,6 +531,11 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
     const QString envio = r.urlComoEnvio ? pedido.url : get ? QString() : QString::fromUtf8(r.corpo);
 
     const RespostaHttp resposta = m_cliente.executa(pedido);
+    // A bearer token the service refuses (revoked, or the service restarted) is forgotten, so the next
+    // command asks for a new one instead of failing with it until its 120 minutes are over.
+    const QString &layout = m_parametros.layout_integracao;
+    if (resposta.status == 401 && (layout == QLatin1String("P") || layout == QLatin1String("X")))
+        gravaTokenApi(m_banco, vIdApi, QString());
     RespostaMonitoramento resultado;
     resultado.status = resposta.status;
     resultado.texto = textoResposta(resposta);

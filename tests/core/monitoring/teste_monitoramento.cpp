@@ -168,6 +168,28 @@ TEST_F(Monitoramento, TokenPathFindEmJsonETrafegusPorAutenticacaoBasica) {
               u"Basic "_s + QString::fromLatin1("kovra.teste:senha-trafegus-1"_ba.toBase64()));
 }
 
+TEST_F(Monitoramento, TokenRecusadoPeloServicoEEsquecido) {
+    ASSERT_TRUE(run(4, 703)->Autenticacao(u"Authenticate"_s, 1));
+    // The service no longer knows the stored token (revoked, or started again).
+    servico.revogaTokens();
+    auto m = run(4, 703);
+    ASSERT_TRUE(m->Autenticacao(u"Authenticate"_s, 1));
+    RequisicaoMonitoramento r = requisicaoTeste();
+    r.encerraComando = false;
+    EXPECT_FALSE(m->requisita(r).ok);
+    EXPECT_EQ(m->vStatusCode, 401);
+    EXPECT_TRUE(
+        t.valor(u"SELECT COALESCE(token, '') FROM kovra_mat.integracao_api WHERE id_integracao_api = 1"_s)
+            .toString()
+            .isEmpty());
+    // The next command asks for a new token, and its calls go through.
+    servico.limpa();
+    auto seguinte = run(4, 703);
+    ASSERT_TRUE(seguinte->Autenticacao(u"Authenticate"_s, 1));
+    EXPECT_EQ(servico.requisicoes(u"/ravex/token"_s).size(), 1u);
+    EXPECT_TRUE(seguinte->requisita(requisicaoTeste()).ok);
+}
+
 TEST_F(Monitoramento, TokenRecusadoNaoEstendeAValidadeDoTokenGuardado) {
     // A token that expired 10 minutes ago, and a service that refuses a new one.
     t.executa(u"UPDATE kovra_mat.integracao_api SET token = 'revogado' WHERE id_integracao_api = 1;"
@@ -469,8 +491,10 @@ TEST_F(Monitoramento, FalhaQueEncerraOComandoETextosPorStatus) {
         EXPECT_EQ(interacao.mensagens.back().texto, c.texto);
         EXPECT_EQ(interacao.mensagens.back().cor, c.cor);
         EXPECT_EQ(m->vStatusCode, c.status);
-        // The command logs the failure under the request's resource.
-        const auto linhasLog = log();
+        // The command logs the failure under the request's resource (after a 401 the next command fetched
+        // a new token first: its row is not this one).
+        auto linhasLog = log();
+        std::erase_if(linhasLog, [](const LinhaLog &l) { return l.recurso == u"Authenticate"_s; });
         ASSERT_EQ(linhasLog.size(), 1u);
         EXPECT_EQ(linhasLog[0].recurso, u"Teste"_s);
         EXPECT_EQ(linhasLog[0].identificador, u"Teste Pendente INCLUSÃO"_s);
