@@ -145,6 +145,8 @@ public:
     int vCodigoEmpresa = 0;
     double vSequencialRomaneio = 0;
     double vSequencialPedido = 0;
+    // The vehicle the vehicle registration sends (initial load of the Ravex layout).
+    int vCodigoEquipamento = 0;
     int vIdApi = 0;
     QString actionButton;
     bool vErro = false;
