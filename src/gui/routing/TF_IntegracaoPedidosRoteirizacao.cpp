@@ -155,24 +155,34 @@ void TF_IntegracaoPedidosRoteirizacao::montaBotoesSelecao(QVBoxLayout *layout, Q
                                                           const char *nDesmarca, QPushButton *&inverte,
                                                           const char *nInverte, QPushButton *&excel,
                                                           const char *nExcel) {
+    QHBoxLayout *linha =
+        montaBotoesMarcacao(layout, aba, todos, nTodos, desmarca, nDesmarca, inverte, nInverte,
+                            [grade](ListaSelecionavel::Acao acao) { grade->filtro()->aplicaSelecao(acao); });
+    excel = botao(aba, nExcel, QStringLiteral("Gerar arquivo de Conferência no Excel"));
+    linha->addWidget(excel);
+    connect(excel, &QPushButton::clicked, this,
+            [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
+}
+
+QHBoxLayout *TF_IntegracaoPedidosRoteirizacao::montaBotoesMarcacao(
+    QVBoxLayout *layout, QWidget *aba, QPushButton *&todos, const char *nTodos, QPushButton *&desmarca,
+    const char *nDesmarca, QPushButton *&inverte, const char *nInverte,
+    const std::function<void(ListaSelecionavel::Acao)> &marca) {
     auto *linha = new QHBoxLayout();
     todos = botao(aba, nTodos, QStringLiteral("Selecionar Todos"));
     desmarca = botao(aba, nDesmarca, QStringLiteral("Desmarcar Todos"));
     inverte = botao(aba, nInverte, QStringLiteral("Inverter Seleção"));
-    excel = botao(aba, nExcel, QStringLiteral("Gerar arquivo de Conferência no Excel"));
     for (QPushButton *b : {todos, desmarca, inverte})
         linha->addWidget(b);
     linha->addStretch(1);
-    linha->addWidget(excel);
     layout->addLayout(linha);
-    auto selecao = [this, grade](ListaSelecionavel::Acao acao) {
-        return [this, grade, acao] { comando([grade, acao] { grade->filtro()->aplicaSelecao(acao); }); };
+    auto selecao = [this, marca](ListaSelecionavel::Acao acao) {
+        return [this, marca, acao] { comando([marca, acao] { marca(acao); }); };
     };
     connect(todos, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Marcar));
     connect(desmarca, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Desmarcar));
     connect(inverte, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Inverter));
-    connect(excel, &QPushButton::clicked, this,
-            [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
+    return linha;
 }
 
 void TF_IntegracaoPedidosRoteirizacao::montaAbaPendentes() {
@@ -266,27 +276,6 @@ QVBoxLayout *TF_IntegracaoPedidosRoteirizacao::montaSubAbaCarga(
     return layout;
 }
 
-void TF_IntegracaoPedidosRoteirizacao::montaSelecaoCarga(QVBoxLayout *layout, QWidget *aba, GradeLista *grade,
-                                                         QPushButton *&todos, const char *nTodos,
-                                                         QPushButton *&desmarca, const char *nDesmarca,
-                                                         QPushButton *&inverte, const char *nInverte) {
-    auto *linha = new QHBoxLayout();
-    todos = botao(aba, nTodos, QStringLiteral("Selecionar Todos"));
-    desmarca = botao(aba, nDesmarca, QStringLiteral("Desmarcar Todos"));
-    inverte = botao(aba, nInverte, QStringLiteral("Inverter Seleção"));
-    for (QPushButton *b : {todos, desmarca, inverte})
-        linha->addWidget(b);
-    linha->addStretch(1);
-    layout->addLayout(linha);
-    auto selecao = [this, grade](ListaSelecionavel::Acao acao) {
-        return
-            [this, grade, acao] { comando([this, grade, acao] { marcaSelecaoCargaInicial(grade, acao); }); };
-    };
-    connect(todos, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Marcar));
-    connect(desmarca, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Desmarcar));
-    connect(inverte, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Inverter));
-}
-
 void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial() {
     // "Carga Inicial": products, vehicles and clients for the planner's master data.
     tbCargaInicial = new QWidget(pgPrincipal);
@@ -299,15 +288,21 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial() {
     QVBoxLayout *produtos = montaSubAbaCarga(
         tbProdutos, "tbProdutos", QStringLiteral("Produtos"), btnCargaProdutos, "btnCargaProdutos",
         cxGridCargaProduto, qryProdutos, ListaGruposProdutos::colunasVisiveis(), "cxGridCargaProduto");
-    montaSelecaoCarga(produtos, tbProdutos, cxGridCargaProduto, btnSelecionarTodosProdutos,
-                      "btnSelecionarTodosProdutos", btnDesmarcarTodosProdutos, "btnDesmarcarTodosProdutos",
-                      btnInverterSelecaoProdutos, "btnInverterSelecaoProdutos");
+    montaBotoesMarcacao(produtos, tbProdutos, btnSelecionarTodosProdutos, "btnSelecionarTodosProdutos",
+                        btnDesmarcarTodosProdutos, "btnDesmarcarTodosProdutos", btnInverterSelecaoProdutos,
+                        "btnInverterSelecaoProdutos",
+                        [this, grade = cxGridCargaProduto](ListaSelecionavel::Acao acao) {
+                            marcaSelecaoCargaInicial(grade, acao);
+                        });
     QVBoxLayout *veiculos = montaSubAbaCarga(
         tbVeiculos, "tbVeiculos", QStringLiteral("Veículos"), btnCargaVeiculos, "btnCargaVeiculos",
         cxGridCargaVeiculo, qryVeiculos, ListaVeiculosCarga::colunasVisiveis(), "cxGridCargaVeiculo");
-    montaSelecaoCarga(veiculos, tbVeiculos, cxGridCargaVeiculo, btnSelecionarTodosVeiculos,
-                      "btnSelecionarTodosVeiculos", btnDesmarcarTodosVeiculos, "btnDesmarcarTodosVeiculos",
-                      btnInverterSelecaoVeiculos, "btnInverterSelecaoVeiculos");
+    montaBotoesMarcacao(veiculos, tbVeiculos, btnSelecionarTodosVeiculos, "btnSelecionarTodosVeiculos",
+                        btnDesmarcarTodosVeiculos, "btnDesmarcarTodosVeiculos", btnInverterSelecaoVeiculos,
+                        "btnInverterSelecaoVeiculos",
+                        [this, grade = cxGridCargaVeiculo](ListaSelecionavel::Acao acao) {
+                            marcaSelecaoCargaInicial(grade, acao);
+                        });
     QVBoxLayout *clientes =
         montaSubAbaCarga(tbCargaClientes, "tbCargaClientes", QStringLiteral("Clientes"), SpeedButton2,
                          "SpeedButton2", cxGridCargaCliente, Q_CargaIinicialCliente,

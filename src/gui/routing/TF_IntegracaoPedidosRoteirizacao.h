@@ -139,10 +139,12 @@ private:
                                   QPushButton *&comandoCarga, const char *nomeComando, GradeLista *&grade,
                                   ListaSelecionavel &lista, const std::vector<ColunaVisivel> &colunas,
                                   const char *nomeGrade);
-    // The three selection buttons under a grid of "Carga Inicial".
-    void montaSelecaoCarga(QVBoxLayout *layout, QWidget *aba, GradeLista *grade, QPushButton *&todos,
-                           const char *nTodos, QPushButton *&desmarca, const char *nDesmarca,
-                           QPushButton *&inverte, const char *nInverte);
+    // The three selection buttons under a grid, each running `marca` with its action as a command;
+    // returns their row.
+    QHBoxLayout *montaBotoesMarcacao(QVBoxLayout *layout, QWidget *aba, QPushButton *&todos,
+                                     const char *nTodos, QPushButton *&desmarca, const char *nDesmarca,
+                                     QPushButton *&inverte, const char *nInverte,
+                                     const std::function<void(ListaSelecionavel::Acao)> &marca);
     CargaInicial cargaInicial();
     // Runs a handler inside the command wrapper: errors reach the error display, never Qt's event loop.
     void comando(const std::function<void()> &acao);
