@@ -64,6 +64,13 @@ const std::vector<ComandoCli> &comandos() {
              "[--lista pendentes|enviados] (--pedidos N,N,... | --todos) [--de DD/MM/AAAA]\n"
              "[--ate DD/MM/AAAA] [--sim]\n"
              "gera os arquivos do roteirizador da empresa para os pedidos e os marca como enviados")},
+        {QStringLiteral("carga"), comandoCarga,
+         QStringLiteral(
+             "(produtos [--familias F,F,...] [--grupos F:G,F:G,...] | veiculos --veiculos N,N,... |\n"
+             "clientes [--de DD/MM/AAAA] [--ate DD/MM/AAAA])\n"
+             "carga inicial do roteirizador da empresa: os produtos dos grupos marcados (uma família\n"
+             "inteira ou pares família:grupo), os veículos (no Ravex, enviados um a um) ou os clientes\n"
+             "faturados no período (padrão: últimos 360 dias)")},
     };
     return tabela;
 }

@@ -6,6 +6,7 @@
 #include "ServicoSimulado.h"
 #include "TabelaTerminal.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include <QVariant>
@@ -284,6 +285,34 @@ TEST(Cli, DetalhesECrossDocking) {
     const Saida alheio = roda(detalhes + QStringList{u"--cross-docking"_s, u"777"_s, u"off"_s});
     EXPECT_EQ(alheio.codigo, 1);
     EXPECT_TRUE(alheio.erros.contains(u"O romaneio 777 não é do retorno 50."_s));
+}
+
+TEST(Cli, CargaInicial) {
+    BancoTeste t;
+    carregaFixture(t, u"sql/base_pedidos.sql"_s);
+    t.executa(
+        uR"(INSERT INTO kovra_mat.grupo (codigo_familia, codigo_grupo, descricao) VALUES (1, 2, 'Iogurtes');
+INSERT INTO kovra_fro.equipamento (codigo_equipamento, numero_placa, ativo_inativo) VALUES (901, 'AAA1111', 'A');)"_s);
+    QTemporaryDir pasta;
+    t.executa(u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1'"_s.arg(pasta.path()));
+    const QStringList carga{u"--db"_s, t.conninfo(), u"--empresa"_s, u"3"_s, u"carga"_s};
+
+    const Saida produtos = roda(carga + QStringList{u"produtos"_s, u"--grupos"_s, u"1:1"_s});
+    EXPECT_EQ(produtos.codigo, 0) << produtos.erros.toStdString();
+    EXPECT_TRUE(produtos.texto.contains(u"REMESSA_PRODUTO-"_s)) << produtos.texto.toStdString();
+    const Saida veiculos = roda(carga + QStringList{u"veiculos"_s, u"--veiculos"_s, u"901"_s});
+    EXPECT_EQ(veiculos.codigo, 0) << veiculos.erros.toStdString();
+    EXPECT_TRUE(veiculos.texto.contains(u"REMESSA_VEICULO-"_s));
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 2);
+
+    const Saida semGrupo = roda(carga + QStringList{u"produtos"_s});
+    EXPECT_EQ(semGrupo.codigo, 1);
+    EXPECT_TRUE(semGrupo.erros.contains(u"É necessário selecionar ao menos um registro"_s));
+    const Saida invertido =
+        roda(carga + QStringList{u"clientes"_s, u"--de"_s, u"31/03/2026"_s, u"--ate"_s, u"01/03/2026"_s});
+    EXPECT_EQ(invertido.codigo, 1);
+    EXPECT_TRUE(invertido.erros.contains(u"posterior"_s)) << invertido.erros.toStdString();
+    EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 2);
 }
 
 } // namespace

@@ -23,6 +23,7 @@ int comandoDesfazer(const BancoDados &banco, const OpcoesCli &opcoes, QTextStrea
 int comandoRomaneios(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                      Interacao &interacao);
 int comandoGerar(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
+int comandoCarga(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoDetalhes(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                     Interacao &interacao);
 int comandoViagem(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);

@@ -168,6 +168,8 @@ public:
     double vSequencialPedido = 0;
     double vSequencialNota = 0;
     double vSequencialItemNota = 0;
+    // The vehicle the vehicle registration sends (initial load of the Ravex layout).
+    int vCodigoEquipamento = 0;
     int vIdApi = 0;
     QString actionButton;
     bool vErro = false;

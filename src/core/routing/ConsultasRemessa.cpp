@@ -18,6 +18,14 @@ QString lista(int chave) {
            "AND CI.SESSAO = pg_backend_pid())"_s.arg(chave);
 }
 
+// A list with the position of each entry in the order it was put in (1, 2, ...): the families and
+// groups of the ticked product groups go in side by side, so that an entry of one list pairs with the
+// entry of the other at the same position, and only the ticked (family, group) pairs are taken.
+QString listaOrdenada(int chave) {
+    return u"(SELECT CAST(CI.NUMERO AS INTEGER) AS NUMERO, ROW_NUMBER() OVER (ORDER BY CI.ID) AS N "
+           "FROM KOVRA.CLAUSULA_IN CI WHERE CI.CHAVE = %1 AND CI.SESSAO = pg_backend_pid())"_s.arg(chave);
+}
+
 // Columns of a client file over a derived table A holding the client (CODIGO_CLIENTE, RAZAO_SOCIAL,
 // SITUACAO, CGC, TIPO_CADASTRO) and the address it is written with (RUA, NUM, CIDADE, BAIRRO, UF, CEP,
 // LATITUDE, LONGITUDE). Names and streets go with Ç, Ã and Õ as plain capitals; the street is shortened
@@ -201,10 +209,13 @@ QString cargaInicialProduto() {
   FROM KOVRA_VEN.PRODUTO PR
   JOIN KOVRA_MAT.MATERIAL M ON M.CODIGO_MATERIAL = PR.CODIGO_MATERIAL
  WHERE PR.SITUACAO = 0
-   AND M.CODIGO_FAMILIA IN %1
-   AND M.CODIGO_GRUPO IN %2
- ORDER BY SUBSTR(PR.DESCRICAO, 1, 30), PR.CODIGO_PRODUTO)"_s.arg(lista(ListaClausulaIn::Familias),
-                                                                 lista(ListaClausulaIn::Grupos));
+   AND EXISTS (SELECT 1
+                 FROM %1 F
+                 JOIN %2 G ON G.N = F.N
+                WHERE F.NUMERO = M.CODIGO_FAMILIA
+                  AND G.NUMERO = M.CODIGO_GRUPO)
+ ORDER BY SUBSTR(PR.DESCRICAO, 1, 30), PR.CODIGO_PRODUTO)"_s.arg(listaOrdenada(ListaClausulaIn::Familias),
+                                                                 listaOrdenada(ListaClausulaIn::Grupos));
 }
 
 QString remessaVeiculo() {

@@ -39,7 +39,8 @@ QString cargaInicialCliente();
 QString remessaPedidoComItens();
 // qryRemessaProduto (:CODIGO_EMPRESA): the active products of the items of list 1, once per order.
 QString remessaProduto();
-// qryCargaInicialProduto: the active products of the families of list 3 and the groups of list 4.
+// qryCargaInicialProduto: the active products of the ticked product groups: lists 3 and 4 hold their
+// families and groups side by side, and a product is taken only for a (family, group) pair ticked.
 QString cargaInicialProduto();
 // qryRemessaVeiculo: the active vehicles of list 2, by plate.
 QString remessaVeiculo();

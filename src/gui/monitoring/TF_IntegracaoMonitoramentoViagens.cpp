@@ -157,10 +157,14 @@ void TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick() {
 
 bool TF_IntegracaoMonitoramentoViagens::executaEmSegundoPlano(
     void (TF_IntegracaoMonitoramentoViagens::*acao)()) {
+    return executaEmSegundoPlano([this, acao] { (this->*acao)(); });
+}
+
+bool TF_IntegracaoMonitoramentoViagens::executaEmSegundoPlano(const std::function<void()> &comandos) {
     pnlRomaneio->hide();
     pnlOperacoes->hide();
     show();
-    (this->*acao)();
+    comandos();
     const bool resultado = m_ultimoResultado;
     hide();
     exec();

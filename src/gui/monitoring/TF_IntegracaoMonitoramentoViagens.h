@@ -4,6 +4,8 @@
 #include "common/TF_Single_Form5.h"
 #include "monitoring/MonitoramentoViagens.h"
 
+#include <functional>
+
 class BancoDados;
 class QGroupBox;
 class QLabel;
@@ -46,6 +48,9 @@ public:
     // Background mode: panels hidden, shown, the command run at once, then shown modally until the user
     // closes it. Returns whether the command ran to its end with no failure.
     bool executaEmSegundoPlano(void (TF_IntegracaoMonitoramentoViagens::*comando)());
+    // The same for a series of commands run one after the other before the screen is shown modally (the
+    // initial load sends one vehicle at a time); whether the last one ran to its end with no failure.
+    bool executaEmSegundoPlano(const std::function<void()> &comandos);
     // Whether the last command ran to its end with no failure.
     bool ultimoResultado() const { return m_ultimoResultado; }
 

@@ -3,11 +3,13 @@
 #include "routing/TF_RoteirizadosDetalhes.h"
 
 #include "common/Configuracao.h"
+#include "common/Erros.h"
 #include "common/ExportaGridExcel.h"
 #include "common/GradeLista.h"
 #include "common/ImpressaoGrade.h"
 #include "common/bd/BancoDados.h"
 #include "common/bd/RotinasBanco.h"
+#include "monitoring/TF_IntegracaoMonitoramentoViagens.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/RetornoRoteirizacao.h"
 #include "routing/planejadores/roadnet/TF_ImportacaoRoadnetRotas.h"
@@ -25,7 +27,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QStandardItemModel>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableView>
@@ -33,6 +34,7 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QPushButton *botao(QWidget *pai, const char *nome, const QString &texto) {
@@ -50,15 +52,6 @@ QDateEdit *campoData(QWidget *pai, const char *nome) {
     return d;
 }
 
-QTableView *tabelaVazia(QWidget *pai, const char *nome, const QStringList &titulos) {
-    auto *t = new QTableView(pai);
-    t->setObjectName(QLatin1String(nome));
-    auto *modelo = new QStandardItemModel(0, int(titulos.size()), t);
-    modelo->setHorizontalHeaderLabels(titulos);
-    t->setModel(modelo);
-    t->verticalHeader()->hide();
-    return t;
-}
 } // namespace
 
 TF_IntegracaoPedidosRoteirizacao::TF_IntegracaoPedidosRoteirizacao(const BancoDados &banco, QWidget *parent)
@@ -162,24 +155,34 @@ void TF_IntegracaoPedidosRoteirizacao::montaBotoesSelecao(QVBoxLayout *layout, Q
                                                           const char *nDesmarca, QPushButton *&inverte,
                                                           const char *nInverte, QPushButton *&excel,
                                                           const char *nExcel) {
+    QHBoxLayout *linha =
+        montaBotoesMarcacao(layout, aba, todos, nTodos, desmarca, nDesmarca, inverte, nInverte,
+                            [grade](ListaSelecionavel::Acao acao) { grade->filtro()->aplicaSelecao(acao); });
+    excel = botao(aba, nExcel, QStringLiteral("Gerar arquivo de Conferência no Excel"));
+    linha->addWidget(excel);
+    connect(excel, &QPushButton::clicked, this,
+            [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
+}
+
+QHBoxLayout *TF_IntegracaoPedidosRoteirizacao::montaBotoesMarcacao(
+    QVBoxLayout *layout, QWidget *aba, QPushButton *&todos, const char *nTodos, QPushButton *&desmarca,
+    const char *nDesmarca, QPushButton *&inverte, const char *nInverte,
+    const std::function<void(ListaSelecionavel::Acao)> &marca) {
     auto *linha = new QHBoxLayout();
     todos = botao(aba, nTodos, QStringLiteral("Selecionar Todos"));
     desmarca = botao(aba, nDesmarca, QStringLiteral("Desmarcar Todos"));
     inverte = botao(aba, nInverte, QStringLiteral("Inverter Seleção"));
-    excel = botao(aba, nExcel, QStringLiteral("Gerar arquivo de Conferência no Excel"));
     for (QPushButton *b : {todos, desmarca, inverte})
         linha->addWidget(b);
     linha->addStretch(1);
-    linha->addWidget(excel);
     layout->addLayout(linha);
-    auto selecao = [this, grade](ListaSelecionavel::Acao acao) {
-        return [this, grade, acao] { comando([grade, acao] { grade->filtro()->aplicaSelecao(acao); }); };
+    auto selecao = [this, marca](ListaSelecionavel::Acao acao) {
+        return [this, marca, acao] { comando([marca, acao] { marca(acao); }); };
     };
     connect(todos, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Marcar));
     connect(desmarca, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Desmarcar));
     connect(inverte, &QPushButton::clicked, this, selecao(ListaSelecionavel::Acao::Inverter));
-    connect(excel, &QPushButton::clicked, this,
-            [this, grade] { comando([this, grade] { exportaGrade(grade); }); });
+    return linha;
 }
 
 void TF_IntegracaoPedidosRoteirizacao::montaAbaPendentes() {
@@ -255,9 +258,10 @@ void TF_IntegracaoPedidosRoteirizacao::montaAbaRoteirizados() {
     abreArquivo = [](const QString &caminho) { QDesktopServices::openUrl(QUrl::fromLocalFile(caminho)); };
 }
 
-QHBoxLayout *TF_IntegracaoPedidosRoteirizacao::montaSubAbaCarga(
+QVBoxLayout *TF_IntegracaoPedidosRoteirizacao::montaSubAbaCarga(
     QWidget *&aba, const char *nome, const QString &titulo, QPushButton *&comandoCarga,
-    const char *nomeComando, QTableView *&grade, const char *nomeGrade, const QStringList &colunas) {
+    const char *nomeComando, GradeLista *&grade, ListaSelecionavel &lista,
+    const std::vector<ColunaVisivel> &colunas, const char *nomeGrade) {
     aba = new QWidget(pgCargaInicial);
     aba->setObjectName(QLatin1String(nome));
     pgCargaInicial->addTab(aba, titulo);
@@ -267,9 +271,9 @@ QHBoxLayout *TF_IntegracaoPedidosRoteirizacao::montaSubAbaCarga(
     linha->addWidget(comandoCarga);
     linha->addStretch(1);
     layout->addLayout(linha);
-    grade = tabelaVazia(aba, nomeGrade, colunas);
+    grade = new GradeLista(&lista, colunas, QLatin1String(nomeGrade), aba);
     layout->addWidget(grade, 1);
-    return linha;
+    return layout;
 }
 
 void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial() {
@@ -281,26 +285,44 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial() {
     pgCargaInicial = new QTabWidget(tbCargaInicial);
     pgCargaInicial->setObjectName(QStringLiteral("pgCargaInicial"));
     layoutCarga->addWidget(pgCargaInicial);
-    montaSubAbaCarga(tbProdutos, "tbProdutos", QStringLiteral("Produtos"), btnCargaProdutos,
-                     "btnCargaProdutos", cxGridCargaProduto, "cxGridCargaProduto",
-                     {QString(), QStringLiteral("Família"), QStringLiteral("Grupo")});
-    montaSubAbaCarga(tbVeiculos, "tbVeiculos", QStringLiteral("Veículos"), btnCargaVeiculos,
-                     "btnCargaVeiculos", cxGridCargaVeiculo, "cxGridCargaVeiculo",
-                     {QString(), QStringLiteral("Código"), QStringLiteral("ID Ravex"),
-                      QStringLiteral("Descrição"), QStringLiteral("Placa"), QStringLiteral("UF"),
-                      QStringLiteral("Modelo"), QStringLiteral("Proprietário")});
-    QHBoxLayout *linhaClientes = montaSubAbaCarga(
-        tbCargaClientes, "tbCargaClientes", QStringLiteral("Clientes"), SpeedButton2, "SpeedButton2",
-        cxGridCargaCliente, "cxGridCargaCliente",
-        {QStringLiteral("Código"), QStringLiteral("Razão Social"), QStringLiteral("Endereço"),
-         QStringLiteral("CEP"), QStringLiteral("Cidade"), QStringLiteral("UF")});
+    QVBoxLayout *produtos = montaSubAbaCarga(
+        tbProdutos, "tbProdutos", QStringLiteral("Produtos"), btnCargaProdutos, "btnCargaProdutos",
+        cxGridCargaProduto, qryProdutos, ListaGruposProdutos::colunasVisiveis(), "cxGridCargaProduto");
+    montaBotoesMarcacao(produtos, tbProdutos, btnSelecionarTodosProdutos, "btnSelecionarTodosProdutos",
+                        btnDesmarcarTodosProdutos, "btnDesmarcarTodosProdutos", btnInverterSelecaoProdutos,
+                        "btnInverterSelecaoProdutos",
+                        [this, grade = cxGridCargaProduto](ListaSelecionavel::Acao acao) {
+                            marcaSelecaoCargaInicial(grade, acao);
+                        });
+    QVBoxLayout *veiculos = montaSubAbaCarga(
+        tbVeiculos, "tbVeiculos", QStringLiteral("Veículos"), btnCargaVeiculos, "btnCargaVeiculos",
+        cxGridCargaVeiculo, qryVeiculos, ListaVeiculosCarga::colunasVisiveis(), "cxGridCargaVeiculo");
+    montaBotoesMarcacao(veiculos, tbVeiculos, btnSelecionarTodosVeiculos, "btnSelecionarTodosVeiculos",
+                        btnDesmarcarTodosVeiculos, "btnDesmarcarTodosVeiculos", btnInverterSelecaoVeiculos,
+                        "btnInverterSelecaoVeiculos",
+                        [this, grade = cxGridCargaVeiculo](ListaSelecionavel::Acao acao) {
+                            marcaSelecaoCargaInicial(grade, acao);
+                        });
+    QVBoxLayout *clientes =
+        montaSubAbaCarga(tbCargaClientes, "tbCargaClientes", QStringLiteral("Clientes"), SpeedButton2,
+                         "SpeedButton2", cxGridCargaCliente, Q_CargaIinicialCliente,
+                         ListaClientesCarga::colunasVisiveis(), "cxGridCargaCliente");
+    cxGridCargaCliente->tabela()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxDtInicialCargaDados = campoData(tbCargaClientes, "cxDtInicialCargaDados");
     cxDtFinalCargaDados = campoData(tbCargaClientes, "cxDtFinalCargaDados");
+    auto *linhaClientes = static_cast<QHBoxLayout *>(clientes->itemAt(0)->layout());
     linhaClientes->insertWidget(0,
                                 new QLabel(QStringLiteral("Clientes com Fatramento entre"), tbCargaClientes));
     linhaClientes->insertWidget(1, cxDtInicialCargaDados);
     linhaClientes->insertWidget(2, cxDtFinalCargaDados);
-    cxGridCargaVeiculo->setColumnHidden(2, true);
+    cxGridCargaVeiculo->mostraColuna(QStringLiteral("ID_INTEGRACAO_RAVEX"), false);
+    connect(pgCargaInicial, &QTabWidget::currentChanged, this,
+            [this] { comando([this] { pgCargaInicialChange(); }); });
+    connect(btnCargaProdutos, &QPushButton::clicked, this,
+            [this] { comando([this] { btnCargaProdutosClick(); }); });
+    connect(btnCargaVeiculos, &QPushButton::clicked, this,
+            [this] { comando([this] { btnCargaVeiculosClick(); }); });
+    connect(SpeedButton2, &QPushButton::clicked, this, [this] { comando([this] { SpeedButton2Click(); }); });
 }
 
 void TF_IntegracaoPedidosRoteirizacao::montaPainelProgresso() {
@@ -395,7 +417,7 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
             pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), false);
             pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), false);
             m_colunaIdRavex = true;
-            cxGridCargaVeiculo->setColumnHidden(2, false);
+            cxGridCargaVeiculo->mostraColuna(QStringLiteral("ID_INTEGRACAO_RAVEX"), true);
             B_Gerar->setText(QStringLiteral("Enviar"));
             btnCargaVeiculos->setText(QStringLiteral("Enviar"));
         }
@@ -425,6 +447,7 @@ void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {
         for (ListaPedidos *lista : {&Q_Pedidos, &Q_PedidosInconsistente, &Q_PedidosEnviados})
             lista->fecha();
         qryRetorno.fecha();
+        Q_CargaIinicialCliente.fecha();
         m_empresaListas = empresaEscolhida();
     }
 }
@@ -438,6 +461,83 @@ void TF_IntegracaoPedidosRoteirizacao::pgPrincipalChange() {
     pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), aparencia.cargaClientes);
     pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), aparencia.cargaProdutos);
     pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbVeiculos), aparencia.cargaVeiculos);
+    pgCargaInicialChange();
+}
+
+void TF_IntegracaoPedidosRoteirizacao::pgCargaInicialChange() {
+    // An open list is left as it is: its ticks stay while the user moves between the sub-tabs.
+    if (pgCargaInicial->currentWidget() == tbProdutos && !qryProdutos.aberta())
+        qryProdutos.abre(m_banco);
+    if (pgCargaInicial->currentWidget() == tbVeiculos && !qryVeiculos.aberta())
+        qryVeiculos.abre(m_banco);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::carregaClientesCargaInicial() {
+    Q_CargaIinicialCliente.fecha();
+    Q_CargaIinicialCliente.abre(m_banco, empresaEscolhida(), cxDtInicialCargaDados->date(),
+                                cxDtFinalCargaDados->date());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::marcaSelecaoCargaInicial(GradeLista *grade,
+                                                                ListaSelecionavel::Acao acao) {
+    static const QString rotulos[] = {QStringLiteral("Desmarcando registros..."),
+                                      QStringLiteral("Selecionando registros..."),
+                                      QStringLiteral("Invertendo seleção de registros...")};
+    try {
+        m_interacao.progresso(0, std::max(0, int(grade->filtro()->rowCount()) - 1), rotulos[int(acao)]);
+        grade->tabela()->clearFocus();
+        grade->filtro()->aplicaSelecao(acao);
+        m_interacao.ocultaProgresso();
+    } catch (const Erro &e) {
+        m_interacao.ocultaProgresso();
+        m_interacao.erro(QStringLiteral("Ocorreu o seguinte erro: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+CargaInicial TF_IntegracaoPedidosRoteirizacao::cargaInicial() {
+    return CargaInicial(m_banco, m_interacao, Q_Parametros, empresaEscolhida(), Configuracao().regional());
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnCargaProdutosClick() {
+    if (!m_interacao.pergunta(QStringLiteral("Deseja gerar a carga inicial dos produtos selecionados?"),
+                              windowTitle()))
+        return;
+    cargaInicial().geraCargaProdutos(qryProdutos);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::btnCargaVeiculosClick() {
+    if (!m_interacao.pergunta(QStringLiteral("Deseja gerar a carga inicial dos veículos selecionados?"),
+                              windowTitle()))
+        return;
+    if (!Q_Parametros.planejador().aparencia().gerarComoEnviar) {
+        cargaInicial().geraCargaVeiculos(qryVeiculos);
+        return;
+    }
+    // Ravex: each ticked vehicle is registered by the trip-monitoring screen, whose log the user reads
+    // once every vehicle has been sent.
+    CargaInicial carga = cargaInicial();
+    TF_IntegracaoMonitoramentoViagens monitoramento(m_banco, this);
+    monitoramento.monitoramento().vCodigoEmpresa = empresaEscolhida();
+    if (qryVeiculos.linhasSelecionadas().isEmpty()) {
+        carga.enviaVeiculos(qryVeiculos, {}); // refused before the screen opens
+        return;
+    }
+    monitoramento.executaEmSegundoPlano([&] {
+        carga.enviaVeiculos(qryVeiculos, [&](int codigo) {
+            monitoramento.monitoramento().vCodigoEquipamento = codigo;
+            monitoramento.btnEnviaCargaClick();
+        });
+    });
+    qryVeiculos.fecha();
+    qryVeiculos.abre(m_banco);
+}
+
+void TF_IntegracaoPedidosRoteirizacao::SpeedButton2Click() {
+    // The file holds the clients the list shows: the period it was last loaded with.
+    cargaInicial().geraCargaClientes(Q_CargaIinicialCliente.faturamentoInicial(),
+                                     Q_CargaIinicialCliente.faturamentoFinal());
+    pnlProgressBar->hide();
+    carregaClientesCargaInicial();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::tabPedidosShow() {
@@ -459,6 +559,8 @@ void TF_IntegracaoPedidosRoteirizacao::B_LocalizarClick() {
         else if (aba == tabPedidosInconsistente)
             recarrega(Q_PedidosInconsistente);
         reabreRetornos();
+    } else {
+        carregaClientesCargaInicial();
     }
     pnlProgressBar->hide();
     // Called in the middle of a run too: repaint, but take no input until the run is over.

@@ -2,6 +2,7 @@
 
 #include "common/InteracaoDialogos.h"
 #include "common/TF_Single_Form5.h"
+#include "routing/CargaInicial.h"
 #include "routing/Empresas.h"
 #include "routing/ListaPedidos.h"
 #include "routing/ListaRetornos.h"
@@ -53,9 +54,14 @@ public:
     QPushButton *btnDetalhesRota, *btnExcluirRota, *btnVisualizarArq;
     // Opens a file with the desktop's default application (replaced by tests).
     std::function<void(const QString &)> abreArquivo;
-    // Initial loads
-    QTableView *cxGridCargaProduto, *cxGridCargaVeiculo, *cxGridCargaCliente;
+    // Initial loads: the lists keep their ticks while they stay open, across sub-tab switches.
+    ListaGruposProdutos qryProdutos;
+    ListaVeiculosCarga qryVeiculos;
+    ListaClientesCarga Q_CargaIinicialCliente;
+    GradeLista *cxGridCargaProduto, *cxGridCargaVeiculo, *cxGridCargaCliente;
     QPushButton *btnCargaProdutos, *btnCargaVeiculos, *SpeedButton2;
+    QPushButton *btnSelecionarTodosProdutos, *btnDesmarcarTodosProdutos, *btnInverterSelecaoProdutos;
+    QPushButton *btnSelecionarTodosVeiculos, *btnDesmarcarTodosVeiculos, *btnInverterSelecaoVeiculos;
     // Progress panel
     QFrame *pnlProgressBar;
     QProgressBar *cxProgressBar;
@@ -75,6 +81,13 @@ public:
     void cmbEmpresaCloseUp();
     void Q_ParametrosAfterOpen();
     void pgPrincipalChange();
+    void pgCargaInicialChange();
+    // The selection buttons of the product and vehicle grids: act on the rows the grid shows.
+    void marcaSelecaoCargaInicial(GradeLista *grade, ListaSelecionavel::Acao acao);
+    void carregaClientesCargaInicial();
+    void btnCargaProdutosClick();
+    void btnCargaVeiculosClick();
+    void SpeedButton2Click();
     void tabPedidosShow();
     void SpeedButton3Click();
     void exportaGrade(GradeLista *grade);
@@ -121,10 +134,18 @@ private:
                             const char *nTodos, QPushButton *&desmarca, const char *nDesmarca,
                             QPushButton *&inverte, const char *nInverte, QPushButton *&excel,
                             const char *nExcel);
-    // A tab of "Carga Inicial": its command over an empty grid; returns the command's row.
-    QHBoxLayout *montaSubAbaCarga(QWidget *&aba, const char *nome, const QString &titulo,
-                                  QPushButton *&comandoCarga, const char *nomeComando, QTableView *&grade,
-                                  const char *nomeGrade, const QStringList &colunas);
+    // A tab of "Carga Inicial": its command over the grid of its list; returns the tab's layout.
+    QVBoxLayout *montaSubAbaCarga(QWidget *&aba, const char *nome, const QString &titulo,
+                                  QPushButton *&comandoCarga, const char *nomeComando, GradeLista *&grade,
+                                  ListaSelecionavel &lista, const std::vector<ColunaVisivel> &colunas,
+                                  const char *nomeGrade);
+    // The three selection buttons under a grid, each running `marca` with its action as a command;
+    // returns their row.
+    QHBoxLayout *montaBotoesMarcacao(QVBoxLayout *layout, QWidget *aba, QPushButton *&todos,
+                                     const char *nTodos, QPushButton *&desmarca, const char *nDesmarca,
+                                     QPushButton *&inverte, const char *nInverte,
+                                     const std::function<void(ListaSelecionavel::Acao)> &marca);
+    CargaInicial cargaInicial();
     // Runs a handler inside the command wrapper: errors reach the error display, never Qt's event loop.
     void comando(const std::function<void()> &acao);
     void recarrega(ListaPedidos &lista);

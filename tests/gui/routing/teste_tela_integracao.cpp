@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -382,3 +383,62 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
 }
 
 } // namespace
+
+// "Carga Inicial": the ticks of the product grid, kept across sub-tab switches, and the refusal without
+// a tick, which writes nothing.
+TEST_F(TelaIntegracao, CargaInicialProdutosMarcasERecusa) {
+    t.executa(uR"(INSERT INTO kovra_mat.familia (codigo_familia, descricao) VALUES (2, 'Embutidos');
+INSERT INTO kovra_mat.grupo (codigo_familia, codigo_grupo, descricao) VALUES (1, 2, 'Iogurtes'),
+ (2, 1, 'Presuntos'), (2, 2, 'Salames');)"_s);
+    QTemporaryDir pasta;
+    t.executa(u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1'"_s.arg(pasta.path()));
+    auto tela = abre(3);
+    tela->pgPrincipal->setCurrentWidget(tela->tbCargaInicial);
+    tela->pgCargaInicial->setCurrentWidget(tela->tbProdutos);
+    ASSERT_EQ(tela->qryProdutos.rowCount(), 4);
+    tela->qryProdutos.aplicaSelecao({0, 2}, ListaSelecionavel::Acao::Marcar);
+    tela->btnInverterSelecaoProdutos->click();
+    EXPECT_EQ(tela->qryProdutos.linhasSelecionadas(), QVector<int>({1, 3}));
+    EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+
+    tela->pgCargaInicial->setCurrentWidget(tela->tbVeiculos);
+    tela->pgCargaInicial->setCurrentWidget(tela->tbProdutos);
+    EXPECT_EQ(tela->qryProdutos.linhasSelecionadas(), QVector<int>({1, 3}));
+
+    tela->btnDesmarcarTodosProdutos->click();
+    RespostasPreDefinidas respostas;
+    respostas.respostas = {true};
+    tela->btnCargaProdutos->click();
+    EXPECT_EQ(respostas.textos(),
+              QStringList({u"Deseja gerar a carga inicial dos produtos selecionados?"_s,
+                           u"OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um registro. Por favor "
+                           "verifique."_s}));
+    EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+// Ravex: each ticked vehicle is handed to the trip-monitoring screen's vehicle send, then the list is
+// reloaded without ticks.
+TEST_F(TelaIntegracao, CargaInicialVeiculosRavexEnviaCadaVeiculo) {
+    t.executa(uR"(INSERT INTO kovra_fro.equipamento (codigo_equipamento, numero_placa, ativo_inativo)
+VALUES (901, 'AAA1111', 'A'), (902, 'BBB2222', 'A'), (903, 'CCC3333', 'A');)"_s);
+    auto tela = abre(4);
+    tela->pgPrincipal->setCurrentWidget(tela->tbCargaInicial);
+    tela->pgCargaInicial->setCurrentWidget(tela->tbVeiculos);
+    ASSERT_GE(tela->qryVeiculos.rowCount(), 3);
+    QVector<int> linhas;
+    for (int l = 0; l < tela->qryVeiculos.rowCount(); ++l)
+        if (tela->qryVeiculos.codigo(l) >= 901)
+            linhas << l;
+    tela->qryVeiculos.aplicaSelecao(linhas, ListaSelecionavel::Acao::Marcar);
+    RespostasPreDefinidas respostas;
+    respostas.respostas = {true};
+    QString log;
+    respostas.aoAbrirJanela = [&](QDialog &janela) {
+        log = janela.findChild<QTextEdit *>(u"memoRetorno"_s)->toPlainText();
+    };
+    tela->btnCargaVeiculos->click();
+    EXPECT_EQ(log.count(u"Executando Autenticação"_s), 3) << log.toStdString();
+    EXPECT_TRUE(tela->qryVeiculos.aberta());
+    EXPECT_TRUE(tela->qryVeiculos.linhasSelecionadas().isEmpty());
+}
