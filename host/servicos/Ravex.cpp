@@ -30,7 +30,7 @@ Json *viagemDe(Json &dados, const std::string &id) {
 // A body must be a JSON object holding the members a record needs; a refused one gets 400, as Ravex's
 // model validation answers.
 bool corpoValido(httplib::Response &resposta, const Json &corpo,
-                 std::initializer_list<const char *> obrigatorios) {
+                 const std::vector<const char *> &obrigatorios) {
     std::string falta;
     if (!corpo.is_object())
         falta = "o corpo deve ser um objeto JSON";
@@ -177,6 +177,57 @@ void adicionaViagemFaturada(Servico &servico, Estado &estado) {
                  });
 }
 
+std::string soDigitos(const std::string &texto) {
+    std::string digitos;
+    for (char c : texto)
+        if (c >= '0' && c <= '9')
+            digitos += c;
+    return digitos;
+}
+
+// A registration kept under `membro` with a new id, when the body holds what the record needs.
+void adicionaCadastro(Servico &servico, Estado &estado, const std::string &caminho, const std::string &membro,
+                      std::initializer_list<const char *> obrigatorios) {
+    servico.rota("POST", caminho,
+                 [&estado, membro, obrigatorios = std::vector<const char *>(obrigatorios)](
+                     const httplib::Request &requisicao, httplib::Response &resposta) {
+                     const Json corpo = corpoJson(requisicao);
+                     if (!corpoValido(resposta, corpo, obrigatorios))
+                         return;
+                     const long long id = estado.proximoId();
+                     estado.dados("ravex", [&](Json &dados) {
+                         dados[membro][std::to_string(id)] = corpo;
+                         return 0;
+                     });
+                     sucesso(resposta, id);
+                 });
+}
+
+// The fleet: vehicle types and vehicles registered, carriers looked up by CNPJ/CPF (digits compared)
+// among those a test or the demo seeded under "transportadoras" ({"<id>": {"cnpjCpf": ...}}).
+void adicionaFrota(Servico &servico, Estado &estado) {
+    adicionaCadastro(servico, estado, "/ravex/api/tipo-veiculo", "tiposVeiculo", {"nome", "peso", "cubagem"});
+    adicionaCadastro(servico, estado, "/ravex/api/veiculo", "veiculos",
+                     {"transportadoraId", "tipoVeiculoId", "placa"});
+    const std::string base = "/ravex/api/transportadora/";
+    const auto localiza = [&estado, base](const httplib::Request &requisicao, httplib::Response &resposta) {
+        const std::string procurado = soDigitos(requisicao.path.substr(base.size()));
+        const Json achada = estado.dados("ravex", [&](Json &dados) -> Json {
+            for (const auto &[id, transportadora] : dados["transportadoras"].items())
+                if (!procurado.empty() &&
+                    soDigitos(transportadora.value("cnpjCpf", std::string())) == procurado)
+                    return {{"id", std::stoll(id)}, {"cnpjCpf", transportadora["cnpjCpf"]}};
+            return nullptr;
+        });
+        if (achada.is_null())
+            return recusa(resposta, "Transportadora não encontrada.");
+        sucesso(resposta, achada);
+    };
+    // A CNPJ written with its slash arrives as two segments.
+    servico.rota("GET", base + "*", localiza);
+    servico.rota("GET", base + "*/*", localiza);
+}
+
 } // namespace
 
 Servico ravex(Estado &estado) {
@@ -211,6 +262,7 @@ Servico ravex(Estado &estado) {
         });
 
     adicionaViagemFaturada(servico, estado);
+    adicionaFrota(servico, estado);
     adicionaRecursoTeste(servico, estado);
     return servico;
 }

@@ -248,6 +248,19 @@ void Servidor::controle(const httplib::Request &requisicao, httplib::Response &r
         respondeJson(resposta, 200, lista);
     } else if (acao == "GET conexoes") {
         respondeJson(resposta, 200, {{"conexoes", m_estado.conexoes()}});
+    } else if (acao == "POST semeia") {
+        // What a test gives a service to know beforehand: {"servico","membro","valor"} sets one member of
+        // that service's data.
+        const Json pedido = Json::parse(requisicao.body, nullptr, false);
+        if (!pedido.is_object() || !pedido.contains("servico") || !pedido["servico"].is_string() ||
+            !pedido.contains("membro") || !pedido["membro"].is_string() || !pedido.contains("valor"))
+            return respondeJson(resposta, 400,
+                                {{"message", "\"servico\", \"membro\" e \"valor\" são obrigatórios"}});
+        m_estado.dados(pedido["servico"].get<std::string>(), [&](Json &dados) {
+            dados[pedido["membro"].get<std::string>()] = pedido["valor"];
+            return 0;
+        });
+        respondeJson(resposta, 200, {{"ok", true}});
     } else if (acao == "GET dados") {
         respondeJson(resposta, 200, m_estado.todosDados());
     } else if (acao == "POST liberacao") {

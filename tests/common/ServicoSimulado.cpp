@@ -128,6 +128,13 @@ void ServicoSimulado::liberacaoPendente(int vezes) {
     controle("POST", QStringLiteral("liberacao"), QStringLiteral("{\"pendentes\":%1}").arg(vezes).toUtf8());
 }
 
+void ServicoSimulado::semeia(const QString &servico, const QString &membro, const QByteArray &valor) {
+    controle(
+        "POST", QStringLiteral("semeia"),
+        QStringLiteral("{\"servico\":\"%1\",\"membro\":\"%2\",\"valor\":").arg(servico, membro).toUtf8() +
+            valor + '}');
+}
+
 QByteArray ServicoSimulado::dados() const {
     return controle("GET", QStringLiteral("dados"));
 }

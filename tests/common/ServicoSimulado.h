@@ -61,6 +61,8 @@ public:
     void revogaTokens();
     // How many times PathFind answers a release as pending before "DONE" (1 unless told).
     void liberacaoPendente(int vezes);
+    // Sets one member of what a service knows beforehand (Ravex's "transportadoras"): `valor` is JSON.
+    void semeia(const QString &servico, const QString &membro, const QByteArray &valor);
     // What the services keep of what they were given, as JSON: {"ravex":{"viagens":...},"pathfind":...}.
     QByteArray dados() const;
 

@@ -576,8 +576,9 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
     }
     if (ok) {
         exibirLog(r.mensagemSucesso, r.corSucesso);
-        GravaLogIntegracao(r.recurso, r.operacao, r.identificadorSucesso, resultado.texto, envio,
-                           r.chaveLog.isNull() ? resultado.id : r.chaveLog, vStatusCode, vIdApi);
+        GravaLogIntegracao(r.recurso, r.operacao,
+                           r.identificadorRetornado ? resultado.id : r.identificadorSucesso, resultado.texto,
+                           envio, r.chaveLog.isNull() ? resultado.id : r.chaveLog, vStatusCode, vIdApi);
         resultado.ok = true;
         return resultado;
     }

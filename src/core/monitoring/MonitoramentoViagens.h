@@ -88,6 +88,8 @@ struct RequisicaoMonitoramento {
     QString mensagemSucesso;
     Interacao::Cor corSucesso = Interacao::Cor::Verde;
     QString identificadorSucesso;
+    // The log row's identifier is the id the reply returned, in place of `identificadorSucesso`.
+    bool identificadorRetornado = false;
     int operacao = 0;
     // key of the log row; the returned id when null
     QString chaveLog;

@@ -1,5 +1,6 @@
 #include "monitoring/ravex/ServicoRavex.h"
 
+#include "monitoring/ravex/CargaRavex.h"
 #include "monitoring/ravex/ViagemRavex.h"
 
 bool ServicoRavex::envia(MonitoramentoViagens &run) {
@@ -8,4 +9,8 @@ bool ServicoRavex::envia(MonitoramentoViagens &run) {
 
 bool ServicoRavex::cancela(MonitoramentoViagens &run, int) {
     return ViagemRavex(run).cancela();
+}
+
+bool ServicoRavex::enviaCarga(MonitoramentoViagens &run) {
+    return CargaRavex(run).envia();
 }

@@ -11,4 +11,6 @@ public:
     // where it stopped.
     bool envia(MonitoramentoViagens &run) override;
     bool cancela(MonitoramentoViagens &run, int status) override;
+    // The vehicle of vCodigoEquipamento with its type and carrier (CargaRavex).
+    bool enviaCarga(MonitoramentoViagens &run) override;
 };

@@ -6,6 +6,7 @@
 #include "common/bd/RotinasBanco.h"
 #include "common/web/LeitorJson.h"
 #include "monitoring/MonitoramentoViagens.h"
+#include "monitoring/ravex/RequisicaoRavex.h"
 
 namespace {
 
@@ -113,34 +114,6 @@ const QString kItensNotasFiscais = QStringLiteral(
     "AND (:codigo_empresa = 0 OR r.codigo_empresa = :empresa) "
     "AND upper(COALESCE(r.situacao, ' ')) <> 'C' AND it.id_nota_fiscal = :id_nota_fiscal ORDER BY sequencia");
 
-bool vazio(const QVariant &valor) {
-    return valor.isNull() || valor.toString().isEmpty();
-}
-
-// A Ravex call that worked but was declined: status 200 with "success" false.
-bool recusadaRavex(const RespostaHttp &resposta) {
-    return resposta.status == 200 &&
-           getCamposJsonString(resposta.texto(), QStringLiteral("success")) == QLatin1String("false");
-}
-
-// A registration at Ravex: the id of the reply's "data" is kept in the ERP row it registered.
-void guardaIdRavex(RequisicaoMonitoramento &r, const char *tabela, const char *coluna,
-                   const char *colunaChave, const QVariant &chave) {
-    r.campoId = QStringLiteral("data");
-    r.tabela = QString::fromLatin1(tabela);
-    r.coluna = QString::fromLatin1(coluna);
-    r.colunaChave = QString::fromLatin1(colunaChave);
-    r.chave = chave;
-}
-
-RequisicaoMonitoramento requisicaoRavex(const QString &recurso, const QString &nome = QString()) {
-    RequisicaoMonitoramento r;
-    r.recurso = recurso;
-    r.nome = nome;
-    r.recusada = recusadaRavex;
-    return r;
-}
-
 } // namespace
 
 ViagemRavex::ViagemRavex(MonitoramentoViagens &run) : m_run(run), m_regional(Configuracao().regional()) {}
@@ -218,7 +191,7 @@ bool ViagemRavex::envia() {
         if (!localizarEntrega(entrega))
             return false;
         m_run.exibirLog(QStringLiteral("Enviando Entrega"), Cor::Preto);
-        if (!vazio(entrega.value(QStringLiteral("id_entrega_monitoramento"))) || m_run.vErro) {
+        if (!semValor(entrega.value(QStringLiteral("id_entrega_monitoramento"))) || m_run.vErro) {
             m_run.exibirLog(m_run.vSequencialPedido == 0
                                 ? QStringLiteral("Entrega já está integrado com Ravex")
                                 : QStringLiteral("Entrega do pedido: ") + pedido + kJaIntegrado,
@@ -241,7 +214,7 @@ bool ViagemRavex::envia() {
                                   QStringLiteral(" Série: ") +
                                   textoValor(nota.value(QStringLiteral("serie")), m_regional);
         m_run.vSequencialNota = nota.value(QStringLiteral("id_nota_fiscal")).toDouble();
-        if (!vazio(nota.value(QStringLiteral("id_monitoramento_nota")))) {
+        if (!semValor(nota.value(QStringLiteral("id_monitoramento_nota")))) {
             m_run.exibirLog(documento + kJaIntegrado, Cor::Destaque);
             m_run.exibirLog(QStringLiteral("Verificando Itens Pendentes de Nota Fiscal Integrada"),
                             Cor::Preto);
@@ -265,7 +238,7 @@ bool ViagemRavex::enviaItensPendentes(const LinhaConsulta &nota) {
         m_run.vSequencialItemNota = item.value(QStringLiteral("id_item_nota")).toDouble();
         const QString textoItem = QStringLiteral("Item Nota Fiscal: ") +
                                   textoValor(item.value(QStringLiteral("id_item_nota")), m_regional);
-        if (!vazio(item.value(QStringLiteral("id_integracao_monitoramento")))) {
+        if (!semValor(item.value(QStringLiteral("id_integracao_monitoramento")))) {
             m_run.exibirLog(textoItem + kJaIntegrado, Cor::Destaque);
             continue;
         }
