@@ -954,7 +954,10 @@ BEGIN
            (13, 2, 'consultarliberacaoViagem', '/api/rotas/:idRoute/liberacao', 0),
            (14, 2, 'liberarViagem', '/api/rotas/:idRoute/liberacao', 0),
            (15, 2, 'consultaliberacaoViagem', '/api/rotas/:idRoute/liberacao', 0),
-           (16, 2, 'reverterliberacaoViagem', '/api/rotas/:idRoute/reversao', 0);
+           (16, 2, 'reverterliberacaoViagem', '/api/rotas/:idRoute/reversao', 0),
+           (17, 1, 'enviarTipoVeiculo', '/api/tipo-veiculo', 0),
+           (18, 1, 'localizarTransportadora', '/api/transportadora/', 0),
+           (19, 1, 'enviarVeiculo', '/api/veiculo', 0);
 
     -- Each monitoring service has a company: PathFind (3) and Ravex (4) as
     -- their planners, Trafegus on the Roadnet company (5), Apisul on the
