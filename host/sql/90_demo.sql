@@ -954,7 +954,9 @@ BEGIN
            (13, 2, 'consultarliberacaoViagem', '/api/rotas/:idRoute/liberacao', 0),
            (14, 2, 'liberarViagem', '/api/rotas/:idRoute/liberacao', 0),
            (15, 2, 'consultaliberacaoViagem', '/api/rotas/:idRoute/liberacao', 0),
-           (16, 2, 'reverterliberacaoViagem', '/api/rotas/:idRoute/reversao', 0);
+           (16, 2, 'reverterliberacaoViagem', '/api/rotas/:idRoute/reversao', 0),
+           (17, 3, 'AtualizarViagem', '/viagem/:id_viagem/status', 0),
+           (18, 3, 'cancelarViagem', '/viagem/:id_viagem/status', 0);
 
     -- Each monitoring service has a company: PathFind (3) and Ravex (4) as
     -- their planners, Trafegus on the Roadnet company (5), Apisul on the
