@@ -1,4 +1,8 @@
 #include "../ViagemTeste.h"
+#include "common/Erros.h"
+#include "monitoring/trafegus/RegrasTrafegus.h"
+
+#include <QTimeZone>
 
 using namespace Qt::StringLiterals;
 using namespace viagem_teste;
@@ -122,6 +126,44 @@ TEST_F(ViagemTrafegus, RecusaEFalhaMantemORomaneio) {
         linhas(Cor::Vermelho),
         QStringList{u"Atenção! Falha no cancelamento da viagem - {\"error\":[\"Indisponível\"]}, verique no "
                     "console de integração"_s});
+}
+
+// The forecasts carry the offset of the time given, to the minute and with its sign; UTC (or a zone at
+// UTC) is "Z".
+TEST(RegrasTrafegus, DataHoraComDeslocamento) {
+    const QDate dia(2024, 3, 5);
+    const QTime hora(14, 17, 9, 7);
+    const std::pair<QTimeZone, QString> casos[] = {
+        {QTimeZone(-3 * 3600), u"2024-03-05T14:17:09.007-03:00"_s},
+        {QTimeZone(5 * 3600 + 45 * 60), u"2024-03-05T14:17:09.007+05:45"_s},
+        {QTimeZone(-(9 * 3600 + 30 * 60)), u"2024-03-05T14:17:09.007-09:30"_s},
+        {QTimeZone::utc(), u"2024-03-05T14:17:09.007Z"_s},
+        {QTimeZone(0), u"2024-03-05T14:17:09.007Z"_s},
+    };
+    for (const auto &[zona, esperado] : casos)
+        EXPECT_EQ(dataHoraTrafegus(QDateTime(dia, hora, zona)), esperado);
+}
+
+// The client errors say what to check; every other status passes.
+TEST(RegrasTrafegus, ValidaStatusHttp) {
+    const std::pair<long, QString> casos[] = {
+        {400, u"Falha de Comunicação, verifique a URL no Cadastro de API"_s},
+        {404, u"Falha de Comunicação, verifique a URL no Cadastro de API"_s},
+        {401, u"Acesso não Autorizado, verifique as Credenciais no Cadastro de API"_s},
+        {403, u"Falha de Comunicação, verifique as regras de Acesso a Internet"_s},
+        {409, u"Falha de Comunicação"_s},
+        {499, u"Falha de Comunicação"_s},
+    };
+    for (const auto &[status, mensagem] : casos) {
+        try {
+            ValidaStatusHttp(status);
+            ADD_FAILURE() << status;
+        } catch (const Erro &e) {
+            EXPECT_EQ(e.mensagem(), mensagem) << status;
+        }
+    }
+    for (long status : {0L, 200L, 201L, 399L, 500L, 503L})
+        EXPECT_NO_THROW(ValidaStatusHttp(status)) << status;
 }
 
 } // namespace
