@@ -957,7 +957,9 @@ BEGIN
            (16, 2, 'reverterliberacaoViagem', '/api/rotas/:idRoute/reversao', 0),
            (17, 1, 'enviarTipoVeiculo', '/api/tipo-veiculo', 0),
            (18, 1, 'localizarTransportadora', '/api/transportadora/', 0),
-           (19, 1, 'enviarVeiculo', '/api/veiculo', 0);
+           (19, 1, 'enviarVeiculo', '/api/veiculo', 0),
+           (20, 3, 'AtualizarViagem', '/viagem/:id_viagem/status', 0),
+           (21, 3, 'cancelarViagem', '/viagem/:id_viagem/status', 0);
 
     -- Each monitoring service has a company: PathFind (3) and Ravex (4) as
     -- their planners, Trafegus on the Roadnet company (5), Apisul on the

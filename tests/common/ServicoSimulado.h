@@ -11,10 +11,12 @@ class QProcess;
 class QTemporaryFile;
 
 // The settings a client of the simulated services needs, for as long as it lives: a settings file with the
-// test CA ([Web] CertificadosCA) and the reply wait ([Web] TempoLimite, in seconds), named by
-// ROTEIRIZACAO_CONFIG.
+// test CA ([Web] CertificadosCA), the reply wait ([Web] TempoLimite, in seconds) and the application code
+// Trafegus requests carry ([Trafegus] Aplicacao), named by ROTEIRIZACAO_CONFIG.
 class ConfiguracaoWeb {
 public:
+    static constexpr const char *kAplicacaoTrafegus = "042";
+
     explicit ConfiguracaoWeb(int tempoLimite = 30);
     ~ConfiguracaoWeb();
     ConfiguracaoWeb(const ConfiguracaoWeb &) = delete;

@@ -72,7 +72,8 @@ protected:
 
     ConfiguracaoWeb configuracao{5};
     ServicoSimulado servico{{QStringLiteral("ravex:kovra.teste:senha-ravex-1"),
-                             QStringLiteral("pathfind:kovra.teste:uuid-pathfind-1")},
+                             QStringLiteral("pathfind:kovra.teste:uuid-pathfind-1"),
+                             QStringLiteral("trafegus:kovra.teste:senha-trafegus-1")},
                             ServicoSimulado::Certificado::Confiavel,
                             QStringLiteral("OPER-1")};
     BancoTeste t;
