@@ -161,14 +161,6 @@ protected:
                 " FROM kovra_ven.romaneio WHERE sequencial_romaneio = 702))"_s)
             .toString();
     }
-
-    QByteArray corpo(const QString &metodo, const QString &caminho) const {
-        for (const auto &r : servico.requisicoes(caminho))
-            if (r.metodo == metodo)
-                return r.corpo;
-        ADD_FAILURE() << "nada recebido em " << metodo.toStdString() << ' ' << caminho.toStdString();
-        return QByteArray();
-    }
 };
 
 const QString kVeiculo = u"/trafegus/veiculo"_s;
