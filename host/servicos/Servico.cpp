@@ -73,6 +73,14 @@ Json corpoJson(const httplib::Request &requisicao) {
     return Json::parse(requisicao.body, nullptr, false);
 }
 
+std::string soDigitos(const std::string &texto) {
+    std::string digitos;
+    for (char c : texto)
+        if (c >= '0' && c <= '9')
+            digitos += c;
+    return digitos;
+}
+
 bool casaCaminho(std::string_view padrao, std::string_view caminho) {
     if (padrao.empty() || caminho.empty() || padrao.front() != '/' || caminho.front() != '/')
         return false;

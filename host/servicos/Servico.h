@@ -57,6 +57,9 @@ bool casaCaminho(std::string_view padrao, std::string_view caminho);
 // empty past the last one.
 std::string segmentoCaminho(std::string_view caminho, size_t indice);
 
+// The digits of a text (a CNPJ or CPF as typed, "11.222.333/0001-81").
+std::string soDigitos(const std::string &texto);
+
 // The request's body as JSON; discarded (is_discarded()) when it is none.
 Json corpoJson(const httplib::Request &requisicao);
 

@@ -51,7 +51,9 @@ CREATE TABLE kovra_fro.equipamento (
     ano_fabricacao       integer,
     id_integracao_ravex  integer,
     codigo_tipo_frota    integer,
-    -- the vehicle kind risk-management services ask for ("TOCO", "TRUCK", "CARRETA" ...)
+    -- the vehicle's rodado as its freight documents give it: '00' carreta,
+    -- '01' truck, '02' toco, '03' cavalo, '04' and '05' utility vehicles;
+    -- the risk-management services ask for the vehicle kind it gives
     tipo_rodado          varchar(20),
     id_integracao_trafegus integer,
     CONSTRAINT pk_equipamento PRIMARY KEY (codigo_equipamento),

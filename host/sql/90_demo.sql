@@ -600,8 +600,8 @@ BEGIN
     UPDATE kovra_fro.equipamento
        SET codigo_tipo_frota = CASE WHEN capacidade_carga < 4000 THEN 1 WHEN capacidade_carga < 7000 THEN 2
                                     WHEN capacidade_carga < 15000 THEN 3 ELSE 4 END,
-           tipo_rodado = CASE WHEN capacidade_carga < 4000 THEN 'TOCO' WHEN capacidade_carga < 7000 THEN 'TOCO'
-                              WHEN capacidade_carga < 15000 THEN 'TRUCK' ELSE 'CARRETA' END;
+           tipo_rodado = CASE WHEN capacidade_carga < 4000 THEN '04' WHEN capacidade_carga < 7000 THEN '02'
+                              WHEN capacidade_carga < 15000 THEN '01' ELSE '00' END;
 
     ------------------------------------------------------------------ orders
     -- FAIXA spreads the order states evenly over every hundred orders:
@@ -870,20 +870,33 @@ BEGIN
       FROM kovra_ven.pedido p
       JOIN kovra_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio
      WHERE r.codigo_empresa = 4;
+    -- The first manifest of the Trafegus company was invoiced as well (its
+    -- invoices numbered after the Ravex ones), in loading order.
+    CREATE TEMP TABLE demo_nota_trafegus ON COMMIT DROP AS
+    SELECT p.sequencial_pedido, r.data_saida,
+           (SELECT count(*) FROM demo_nota_ravex)::integer
+           + row_number() OVER (ORDER BY p.ordem_carregamento, p.sequencial_pedido)::integer AS n,
+           row_number() OVER (ORDER BY p.ordem_carregamento, p.sequencial_pedido)::integer AS ordem
+      FROM kovra_ven.pedido p
+      JOIN kovra_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio
+     WHERE r.sequencial_romaneio = (SELECT min(sequencial_romaneio) FROM kovra_ven.romaneio WHERE codigo_empresa = 5);
     INSERT INTO kovra_mat.nota_saida (sequencial_nota_saida, codigo_empresa, sequencial_pedido, numero_nota, serie,
                                       data_emissao, peso_bruto, peso_liquido, valor_total, quantidade_volumes)
-    SELECT d.n, 4, d.sequencial_pedido, 41000 + d.n, '1', d.data_saida - interval '1 hour',
+    SELECT d.n, d.empresa, d.sequencial_pedido, d.numero, '1', d.data_saida - interval '1 hour',
            sum(CASE WHEN it.tipo_unidade_medida = 'P' THEN it.quantidade ELSE it.quantidade * pr.peso_bruto END),
            sum(CASE WHEN it.tipo_unidade_medida = 'P' THEN it.quantidade ELSE it.quantidade * pr.peso_liquido END),
            round(sum(it.quantidade * it.valor_unitario), 2),
            sum(ceil(it.quantidade / greatest(COALESCE(pr.quantidade_caixa, 1), 1)))
-      FROM demo_nota_ravex d
+      FROM (SELECT n, 4 AS empresa, sequencial_pedido, 41000 + n AS numero, data_saida FROM demo_nota_ravex
+            UNION ALL
+            SELECT n, 5, sequencial_pedido, 52000 + ordem, data_saida FROM demo_nota_trafegus) AS d
       JOIN kovra_ven.item_pedido it ON it.sequencial_pedido = d.sequencial_pedido
       JOIN kovra_ven.produto pr ON pr.sequencial_produto = it.sequencial_produto
-     GROUP BY d.n, d.sequencial_pedido, d.data_saida;
+     GROUP BY d.n, d.empresa, d.numero, d.sequencial_pedido, d.data_saida;
     INSERT INTO kovra_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, sequencial_nota_saida, numero, serie,
                                        data_emissao, situacao)
-    SELECT ns.sequencial_nota_saida, 4, ns.sequencial_nota_saida, ns.numero_nota, ns.serie, ns.data_emissao, 'A'
+    SELECT ns.sequencial_nota_saida, ns.codigo_empresa, ns.sequencial_nota_saida, ns.numero_nota, ns.serie,
+           ns.data_emissao, 'A'
       FROM kovra_mat.nota_saida ns;
     INSERT INTO kovra_nfe.item_nota (id_item_nota, id_nota_fiscal, sequencial_produto, codigo_produto,
                                      descricao_item, unidade, valor_unitario, quantidade, quantidade_volumes)
@@ -913,6 +926,56 @@ BEGIN
                                   JOIN kovra_ven.pedido p ON p.sequencial_pedido = d.sequencial_pedido);
     UPDATE kovra_ven.produto pr SET id_integracao_ravex = 700000 + pr.sequencial_produto
      WHERE pr.sequencial_produto IN (SELECT it.sequencial_produto FROM kovra_nfe.item_nota it);
+
+    -- The Trafegus company's manifests go with a carrier and the two delivery
+    -- assistants; its first manifest was invoiced with the Ravex ones (above),
+    -- ready for "Envia"; the first two orders travel under a freight
+    -- document. The clients' and delivery places' cities carry their
+    -- IBGE code, which Trafegus takes for the delivery places.
+    INSERT INTO kovra_ven.entidade (id_entidade, nome, cpf_cnpj, tipo_entidade)
+    VALUES (v_clientes + 9, 'Transportes Rodovale Ltda', kovra_demo.cnpj('61734825', '0001'), 'J');
+    INSERT INTO kovra_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, nome_fantasia, cgc)
+    VALUES (1, v_clientes + 9, 'Transportes Rodovale Ltda', 'Rodovale', kovra_demo.cnpj('61734825', '0001'));
+    UPDATE kovra_ven.romaneio
+       SET sequencial_transportadora = 1, codigo_entregador = 307, codigo_entregador2 = 308
+     WHERE codigo_empresa = 5;
+    UPDATE kovra_ven.romaneio
+       SET polyline_roteirizador = 'nvtkCdrg{Gq@wBkAyCuBaFmAgD'
+     WHERE sequencial_romaneio = (SELECT min(sequencial_romaneio) FROM kovra_ven.romaneio WHERE codigo_empresa = 5);
+    INSERT INTO kovra_fis.cte (sequencial_cte, codigo_empresa, numero_cte, serie, data_emissao, valor_total_carga,
+                               valor_prestacao_servico_total, situacao)
+    SELECT (SELECT COALESCE(max(sequencial_cte), 0) + 1 FROM kovra_fis.cte), 5, 7501, '1',
+           min(d.data_saida) - interval '30 minutes', sum(ns.valor_total), round(sum(ns.valor_total) * 0.08, 2), 'A'
+      FROM demo_nota_trafegus d
+      JOIN kovra_mat.nota_saida ns ON ns.sequencial_nota_saida = d.n
+     WHERE d.ordem <= 2
+    HAVING count(*) > 0;
+    INSERT INTO kovra_fis.cte_viagem (sequencial_cte_viagem, sequencial_cte, sequencial_romaneio)
+    SELECT (SELECT COALESCE(max(sequencial_cte_viagem), 0) + 1 FROM kovra_fis.cte_viagem), c.sequencial_cte,
+           (SELECT min(sequencial_romaneio) FROM kovra_ven.romaneio WHERE codigo_empresa = 5)
+      FROM kovra_fis.cte c WHERE c.numero_cte = 7501;
+    INSERT INTO kovra_fis.cte_viagem_pedido (sequencial_cte_viagem_pedido, sequencial_cte_viagem, sequencial_pedido)
+    SELECT (SELECT COALESCE(max(sequencial_cte_viagem_pedido), 0) FROM kovra_fis.cte_viagem_pedido)
+           + row_number() OVER (ORDER BY d.ordem), v.sequencial_cte_viagem, d.sequencial_pedido
+      FROM demo_nota_trafegus d
+      JOIN kovra_fis.cte c ON c.numero_cte = 7501
+      JOIN kovra_fis.cte_viagem v ON v.sequencial_cte = c.sequencial_cte
+     WHERE d.ordem <= 2;
+    UPDATE kovra_fin.cliente c SET codigo_municipio_ibge = m.ibge
+      FROM (VALUES ('São Paulo', 3550308), ('Guarulhos', 3518800), ('Osasco', 3534401), ('Campinas', 3509502),
+                   ('Sorocaba', 3552205), ('Ribeirão Preto', 3543402), ('Jundiaí', 3525904),
+                   ('Piracicaba', 3538709), ('Santos', 3548500), ('São José dos Campos', 3549904),
+                   ('Rio de Janeiro', 3304557), ('Niterói', 3303302), ('Belo Horizonte', 3106200),
+                   ('Uberlândia', 3170206), ('Juiz de Fora', 3136702), ('Curitiba', 4106902),
+                   ('Londrina', 4113700), ('Maringá', 4115200), ('Florianópolis', 4205407),
+                   ('Joinville', 4209102), ('Porto Alegre', 4314902), ('Caxias do Sul', 4305108),
+                   ('Goiânia', 5208707), ('Brasília', 5300108), ('Campo Grande', 5002704), ('Cuiabá', 5103403),
+                   ('Salvador', 2927408), ('Recife', 2611606), ('Fortaleza', 2304400), ('Vitória', 3205309))
+           AS m(cidade, ibge)
+     WHERE c.cidade = m.cidade;
+    UPDATE kovra_fin.local_entrega l SET codigo_municipio_ibge = c.codigo_municipio_ibge
+      FROM kovra_fin.cliente c
+     WHERE c.cidade = l.cidade AND c.uf = l.uf AND c.codigo_municipio_ibge IS NOT NULL;
 
     -- The PathFind route and point of interest of each routed order of the
     -- PathFind company, as its route import writes them; the orders of its
@@ -959,7 +1022,16 @@ BEGIN
            (18, 1, 'localizarTransportadora', '/api/transportadora/', 0),
            (19, 1, 'enviarVeiculo', '/api/veiculo', 0),
            (20, 3, 'AtualizarViagem', '/viagem/:id_viagem/status', 0),
-           (21, 3, 'cancelarViagem', '/viagem/:id_viagem/status', 0);
+           (21, 3, 'cancelarViagem', '/viagem/:id_viagem/status', 0),
+           (22, 3, 'BuscarVeiculo', '/veiculo/', 0),
+           (23, 3, 'EnviarVeiculo', '/veiculo', 0),
+           (24, 3, 'BuscarMotorista', '/motorista/', 0),
+           (25, 3, 'EnviarMotorista', '/motorista', 0),
+           (26, 3, 'BuscarAjudante', '/ajudante/', 0),
+           (27, 3, 'EnviarAjudante', '/ajudante', 0),
+           (28, 3, 'BuscarTransportador', '/transportador/', 0),
+           (29, 3, 'EnviarTransportador', '/transportador', 0),
+           (30, 3, 'InserirViagem', '/viagem', 0);
 
     -- Each monitoring service has a company: PathFind (3) and Ravex (4) as
     -- their planners, Trafegus on the Roadnet company (5), Apisul on the

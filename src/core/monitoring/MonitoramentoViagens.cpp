@@ -108,7 +108,10 @@ void MonitoramentoViagens::CarregaDadosRomaneio(int codigoEmpresa, double sequen
             "COALESCE(r.status_monitoramento, 0) AS status_monitoramento, r.sequencial_romaneio, "
             "CASE WHEN p.rota_monitoramento_id IS NULL THEN 1 ELSE 0 END AS rota_monitoramento_pendente, "
             "r.codigo_veiculo, r.codigo_motorista, "
-            "replace(COALESCE(r.placa_veiculo, e.numero_placa), ' ', '') AS placa_veiculo, e.tipo_rodado, "
+            "replace(COALESCE(r.placa_veiculo, e.numero_placa), ' ', '') AS placa_veiculo, "
+            // the vehicle kind as Trafegus numbers it, from the rodado of the vehicle's freight documents
+            "CASE e.tipo_rodado WHEN '00' THEN '1' WHEN '03' THEN '2' WHEN '01' THEN '3' WHEN '04' THEN '5' "
+            "WHEN '05' THEN '6' WHEN '02' THEN '7' END AS tipo_rodado, "
             "en.cpf_cnpj AS cpf_cnpj_motorista, en.nome, f.id_entidade AS id_entidade_motorista, "
             "f.id_motorista_trafegus, r.polyline_roteirizador "
             "FROM kovra_ven.romaneio r "
@@ -539,9 +542,18 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
     RespostaMonitoramento resultado;
     resultado.status = resposta.status;
     resultado.texto = textoResposta(resposta);
+    resultado.envio = envio;
     vStatusCode = static_cast<int>(resposta.status);
 
-    const bool lida = resposta.recebida() && resposta.status < 500;
+    QString erroStatus;
+    if (r.validaStatus && resposta.recebida()) {
+        try {
+            r.validaStatus(resposta.status);
+        } catch (const Erro &e) {
+            erroStatus = e.mensagem();
+        }
+    }
+    const bool lida = resposta.recebida() && resposta.status < 500 && erroStatus.isNull();
     bool ok = lida && (r.sucesso ? r.sucesso(resposta) : sucessoPadrao(resposta));
     if (!ok && lida && r.recusada && r.recusada(resposta)) {
         resultado.recusada = true;
@@ -568,7 +580,7 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
                     .executaProtegida();
             }
             if (r.efeito)
-                r.efeito();
+                r.efeito(resultado.id);
         } catch (const Erro &e) {
             ok = false;
             resultado.texto = e.mensagem();
@@ -582,8 +594,13 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
         resultado.ok = true;
         return resultado;
     }
-    registraFalha(vStatusCode, nome, r.urlComoEnvio ? QStringLiteral("Apenas url: ") + pedido.url : envio,
-                  r.identificadorPendente, r.prefixoFalha + resultado.texto + r.sufixoFalha);
+    const QString textoFalha = r.textoFalha ? r.textoFalha(resultado.texto) : resultado.texto;
+    registraFalha(vStatusCode, nome, r.urlComoEnvio ? r.prefixoUrlFalha + pedido.url : envio,
+                  r.identificadorPendente, r.prefixoFalha + textoFalha + r.sufixoFalha);
+    if (!erroStatus.isNull())
+        throw Erro(erroStatus);
+    if (r.falhaComErro)
+        throw Erro(textoFalha.isEmpty() ? resultado.texto : textoFalha);
     if (r.encerraComando)
         throw AbortoSilencioso();
     return resultado;

@@ -81,9 +81,10 @@ struct RequisicaoMonitoramento {
     QVariant valorGravado;
     QString tabela, coluna, colunaChave;
     QVariant chave;
-    // Further writes of a success, after the column above and before the success message; a database
-    // error in them makes the call a failure.
-    std::function<void()> efeito;
+    // Further writes of a success, after the column above and before the success message, given the id
+    // the reply returned (empty when no member is named); a database error in them makes the call a
+    // failure.
+    std::function<void(const QString &id)> efeito;
 
     QString mensagemSucesso;
     Interacao::Cor corSucesso = Interacao::Cor::Verde;
@@ -98,11 +99,23 @@ struct RequisicaoMonitoramento {
     QString prefixoFalha;
     // written after the reply's text in the failure message
     QString sufixoFalha = QStringLiteral(", verifique no console de integração");
-    // The log row and the failure fields keep the URL called instead of the body (PathFind's calls).
+    // The log row and the failure fields keep the URL called instead of the body (PathFind's calls); the
+    // failure fields write `prefixoUrlFalha` before it.
     bool urlComoEnvio = false;
+    QString prefixoUrlFalha = QStringLiteral("Apenas url: ");
     // A failure ends the command (silent abort; the command writes the failure's log row) instead of
     // returning false to its flow.
     bool encerraComando = false;
+
+    // Checks the reply's status before anything else is read from it (Trafegus's ValidaStatusHttp): an
+    // Erro it raises makes the call a failure, and once the failure is reported the command ends with
+    // that error, whose text the command shows and logs.
+    std::function<void(long)> validaStatus;
+    // The part of the reply's text that the failure message shows (the whole text when not given).
+    std::function<QString(const QString &)> textoFalha;
+    // A failure ends the command with an error carrying the reply's text (the part `textoFalha` gives
+    // when there is one) instead of a silent abort.
+    bool falhaComErro = false;
 };
 
 struct RespostaMonitoramento {
@@ -112,6 +125,8 @@ struct RespostaMonitoramento {
     long status = 0;
     QString texto;
     QString id;
+    // what the log keeps as the request: the body, or the URL called
+    QString envio;
 };
 
 // The trip-monitoring run behind the monitoring form: the company's service, the manifest, the commands

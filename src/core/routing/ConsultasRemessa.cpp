@@ -31,12 +31,7 @@ QString listaOrdenada(int chave) {
 // LATITUDE, LONGITUDE). Names and streets go with Ç, Ã and Õ as plain capitals; the street is shortened
 // so that street, "," and number fit the 50 characters of the address field.
 QString colunasCliente(bool cepCortado) {
-    const QString rua = u"COALESCE(TRIM(TRANSLATE(A.RUA, 'ÇÃÕ', 'CAO')), '')"_s;
-    const QString numero = u"NULLIF(TRIM(A.NUM), '')"_s;
-    const QString endereco =
-        u"CASE WHEN %2 IS NOT NULL AND LENGTH(%1) + 1 + LENGTH(%2) > 50"
-        " THEN SUBSTR(%1, 1, LEAST(LENGTH(%1), 49) - LENGTH(%2)) ELSE %1 END || ',' || COALESCE(%2, '')"_s
-            .arg(rua, numero);
+    const QString endereco = RegrasPedido::enderecoComNumero(u"TRANSLATE(A.RUA, 'ÇÃÕ', 'CAO')"_s, u"A.NUM"_s);
     const QString cep = cepCortado ? u"SUBSTR(KOVRA.SO_NUMERO(A.CEP), 1, 10)"_s : u"KOVRA.SO_NUMERO(A.CEP)"_s;
     return uR"(A.CODIGO_CLIENTE,
        SUBSTR(TRANSLATE(A.RAZAO_SOCIAL, 'ÇÃÕ', 'CAO'), 1, 30) AS RAZAO_SOCIAL,

@@ -13,4 +13,9 @@ QString clienteDoPedido(const QString &pedido = QStringLiteral("PD"));
 QString doLocalEntrega(const QString &coluna, const QString &local = QStringLiteral("L"),
                        const QString &cliente = QStringLiteral("C"));
 
+// The address line of the planner files and the monitoring services: the trimmed street, "," and the
+// trimmed number, the street shortened so that the whole fits 50 characters (`rua` and `numero` are SQL
+// expressions).
+QString enderecoComNumero(const QString &rua, const QString &numero);
+
 } // namespace RegrasPedido

@@ -70,6 +70,15 @@ protected:
         return l;
     }
 
+    // The body of the first request of that method to the path the services received.
+    QByteArray corpo(const QString &metodo, const QString &caminho) const {
+        for (const auto &r : servico.requisicoes(caminho))
+            if (r.metodo == metodo)
+                return r.corpo;
+        ADD_FAILURE() << "nada recebido em " << metodo.toStdString() << ' ' << caminho.toStdString();
+        return QByteArray();
+    }
+
     ConfiguracaoWeb configuracao{5};
     ServicoSimulado servico{{QStringLiteral("ravex:kovra.teste:senha-ravex-1"),
                              QStringLiteral("pathfind:kovra.teste:uuid-pathfind-1"),

@@ -545,13 +545,14 @@ TEST_F(Monitoramento, CancelaRespondidoNaoNaoFazNada) {
     EXPECT_TRUE(log().empty());
 }
 
+// The order registration belongs to Ravex: a Trafegus company asking for it is told so.
 TEST_F(Monitoramento, OperacaoAindaNaoDisponivelDizOQueFalta) {
     auto m = run(1, 702);
-    EXPECT_FALSE(m->executa(Acao::Envia));
+    EXPECT_FALSE(m->executa(Acao::EnviaPedido));
     EXPECT_EQ(
         linhas(Cor::Vermelho),
-        QStringList{
-            u"Atenção, a operação \"Envia\" da integração Trafegus ainda não está disponível nesta versão do sistema."_s});
+        QStringList{u"Atenção, a operação \"Envia Pedido\" da integração Trafegus ainda não está disponível "
+                    "nesta versão do sistema."_s});
     EXPECT_TRUE(servico.requisicoes().empty()); // basic authentication asks for nothing
 }
 

@@ -485,7 +485,7 @@ bool ViagemRavex::cancela() {
     r.corpo = R"({"motivoId":20020})";
     // The trip is gone at Ravex: every id of it is forgotten together, so a new "Envia" registers the
     // trip, its deliveries, invoices and items again.
-    r.efeito = [this] {
+    r.efeito = [this](const QString &) {
         GuardaTransacao guarda(m_run.banco(), QStringLiteral("cancela_viagem_ravex"));
         const BancoDados &banco = m_run.banco();
         executaSql(banco,

@@ -1,18 +1,10 @@
 #include "monitoring/trafegus/ServicoTrafegus.h"
 
-#include "common/Configuracao.h"
 #include "monitoring/MonitoramentoViagens.h"
+#include "monitoring/trafegus/RegrasTrafegus.h"
+#include "monitoring/trafegus/ViagemTrafegus.h"
 
 namespace {
-
-using Cor = Interacao::Cor;
-
-// Every Trafegus request names the application agreed with Trafegus, a deployment setting.
-std::vector<std::pair<QByteArray, QByteArray>> cabecalhosTrafegus() {
-    const Configuracao configuracao;
-    return {{QByteArrayLiteral("X-App-Trafegus"),
-             configuracao.valor(QStringLiteral("Trafegus/Aplicacao")).toString().toUtf8()}};
-}
 
 // A status change of the manifest's trip (PUT on ":id_viagem"). The manifest is read again first, so
 // that after an insertion in the same command the id just received is the one used. Status 201 moves the
@@ -42,7 +34,6 @@ bool mudaStatusViagem(MonitoramentoViagens &run, const MudancaStatusViagem &m) {
     r.marcadores = {{QStringLiteral(":id_viagem"), QString::number(idViagem)}};
     // The leading blank is part of the body Trafegus has always been sent.
     r.corpo = QStringLiteral(" {\"status_viagem\": {\"id_novo_status\": %1}}").arg(m.idNovoStatus).toUtf8();
-    r.cabecalhos = cabecalhosTrafegus();
     r.sucesso = [](const RespostaHttp &resposta) { return resposta.status == 201; };
     r.recusada = [](const RespostaHttp &) { return true; };
     r.valorGravado = m.novoStatusRomaneio;
@@ -50,8 +41,6 @@ bool mudaStatusViagem(MonitoramentoViagens &run, const MudancaStatusViagem &m) {
     r.coluna = QStringLiteral("status_monitoramento");
     r.colunaChave = QStringLiteral("sequencial_romaneio");
     r.chave = run.vSequencialRomaneio;
-    // The log of this layout keeps the outcome as its return message: it is set before the row is written.
-    r.efeito = [&run] { run.vMsgRetorno = QStringLiteral("Sucesso"); };
     r.mensagemSucesso = m.mensagemSucesso;
     r.identificadorSucesso = m.identificador;
     r.chaveLog = run.chaveRomaneio();
@@ -60,8 +49,7 @@ bool mudaStatusViagem(MonitoramentoViagens &run, const MudancaStatusViagem &m) {
     r.sufixoFalha = m.sufixoFalha;
     r.encerraComando = m.encerraComando;
 
-    run.vMsgRetorno = QStringLiteral("Falha");
-    const RespostaMonitoramento resposta = run.requisita(r);
+    const RespostaMonitoramento resposta = requisitaTrafegus(run, r);
     if (resposta.recusada && m.registraRecusa)
         run.GravaLogIntegracao(m.recurso, 0, m.identificador, resposta.texto, QString::fromUtf8(r.corpo),
                                run.chaveRomaneio(), static_cast<int>(resposta.status), run.vIdApi);
@@ -97,6 +85,13 @@ bool CancelarViagem(MonitoramentoViagens &run) {
 }
 
 } // namespace
+
+bool ServicoTrafegus::envia(MonitoramentoViagens &run) {
+    ViagemTrafegus viagem(run);
+    if (!viagem.insere() || run.vErro)
+        return false;
+    return AtualizarViagem(run);
+}
 
 bool ServicoTrafegus::resolve(MonitoramentoViagens &run, int status) {
     if (status == 1)

@@ -31,14 +31,6 @@ protected:
                    " id_item_nota) FROM kovra_nfe.item_nota))"_s)
             .toString();
     }
-
-    QByteArray corpo(const QString &metodo, const QString &caminho) const {
-        for (const auto &r : servico.requisicoes(caminho))
-            if (r.metodo == metodo)
-                return r.corpo;
-        ADD_FAILURE() << "nada recebido em " << metodo.toStdString() << ' ' << caminho.toStdString();
-        return QByteArray();
-    }
 };
 
 TEST_F(ViagemRavex, PrimeiroEnviaRegistraViagemEntregasNotasEItens) {
