@@ -1,8 +1,11 @@
 // Ravex: a login by form (multipart/form-data: username, password, grant_type "password") that issues a
 // bearer token; every other resource wants that token. The invoiced trips it is given are kept, with their
-// deliveries, invoices and items.
+// deliveries, invoices and items; the routes it planned are listed by window, with their orders.
 
 #include "Servico.h"
+
+#include <algorithm>
+#include <map>
 
 namespace {
 
@@ -220,6 +223,133 @@ void adicionaFrota(Servico &servico, Estado &estado) {
     servico.rota("GET", base + "*/*", localiza);
 }
 
+// An id as the path carries it.
+std::string textoId(const Json &id) {
+    return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
+// The plates the demo's routes go on: the vehicles registered with Ravex, else the demo fleet's.
+std::vector<std::string> placasPlanejamento(Json &dados) {
+    std::vector<std::string> placas;
+    if (dados["veiculos"].is_object())
+        for (const auto &[id, veiculo] : dados["veiculos"].items())
+            if (veiculo.contains("placa") && veiculo["placa"].is_string())
+                placas.push_back(veiculo["placa"].get<std::string>());
+    if (placas.empty())
+        placas = {"FRX2B41", "GHT5C12", "ABC1D23", "DKE-4521", "QPW7H90", "EUV3F08", "BRA2E19"};
+    return placas;
+}
+
+bool pendente(const Json &pedido) {
+    return !pedido.contains("rotaId");
+}
+
+// The registered orders no route holds yet, planned into routes of at most eight stops: one group per
+// delivery unit and delivery day, the stops in order number within it. `ids` holds an id for every route
+// it may make (one per pending order at most), drawn beforehand: the counter has its lock, held here.
+void planejaPedidos(const std::vector<long long> &ids, Json &dados, const std::string &data) {
+    if (!dados["pedidos"].is_object())
+        return;
+    size_t proximoId = 0;
+    std::map<std::string, std::vector<std::pair<long long, std::string>>> grupos;
+    for (const auto &[id, pedido] : dados["pedidos"].items()) {
+        if (!pendente(pedido))
+            continue;
+        const Json corpo = pedido.value("corpo", Json::object());
+        const Json unidade = corpo.value("unidadeId", Json());
+        const std::string dia = corpo.value("estimativaEntrega", std::string()).substr(0, 10);
+        const std::string numero = corpo.contains("numero") ? textoId(corpo["numero"]) : std::string();
+        grupos[textoId(unidade) + "|" + dia].push_back({std::atoll(numero.c_str()), id});
+    }
+    if (grupos.empty())
+        return;
+    if (!dados["rotas"].is_array())
+        dados["rotas"] = Json::array();
+    const std::vector<std::string> placas = placasPlanejamento(dados);
+    size_t proximaPlaca = dados.value("planejadas", 0);
+    for (auto &[chave, pedidos] : grupos) {
+        std::sort(pedidos.begin(), pedidos.end());
+        for (size_t inicio = 0; inicio < pedidos.size(); inicio += 8) {
+            // Orders registered since the ids were drawn wait for the next request.
+            if (proximoId == ids.size())
+                break;
+            const long long idRota = ids[proximoId++];
+            Json itens = Json::array();
+            const size_t fim = std::min(pedidos.size(), inicio + 8);
+            for (size_t i = inicio; i < fim; ++i) {
+                itens.push_back({{"pedido",
+                                  {{"numero", pedidos[i].first},
+                                   {"ordemCarregamento", static_cast<int>(i - inicio + 1)}}}});
+                dados["pedidos"][pedidos[i].second]["rotaId"] = idRota;
+            }
+            dados["rotas"].push_back({{"id", idRota},
+                                      {"data", data},
+                                      {"veiculo", {{"Placa", placas[proximaPlaca++ % placas.size()]}}},
+                                      {"distanciaAjustadaemMetros", 4500.0 + 3250.5 * (fim - inicio)},
+                                      {"itens", itens}});
+        }
+    }
+    dados["planejadas"] = proximaPlaca;
+}
+
+// Ravex's planning: the routes it planned for a window of dates and the orders of each. A test seeds them
+// under "rotas" ([{"id","data","veiculo":{"Placa"},"distanciaAjustadaemMetros","itens":[{"pedido":{...}}]}],
+// "data" an ISO date-time); a route is listed when its "data" falls in the window asked (both ends
+// included). For the demo it plans by itself: the orders registered with it ("pedidos", kept by the order
+// registration as {"<id>": {"corpo": <order body>, "itens": {...}}}) that no route holds yet go into new
+// routes, one per delivery unit and day, dated at the window's start so that the retrieval asking finds
+// them.
+void adicionaPlanejamento(Servico &servico, Estado &estado) {
+    const std::string base = "/ravex/api/roteirizacao/rotas";
+
+    servico.rota("GET", base, [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
+        const std::string inicio = requisicao.get_param_value("pDataInicial");
+        const std::string fim = requisicao.get_param_value("pDataFinal");
+        const size_t pendentes = estado.dados("ravex", [](Json &dados) {
+            size_t n = 0;
+            if (dados["pedidos"].is_object())
+                for (const auto &[id, pedido] : dados["pedidos"].items())
+                    n += pendente(pedido) ? 1 : 0;
+            return n;
+        });
+        std::vector<long long> ids;
+        for (size_t i = 0; i < pendentes; ++i)
+            ids.push_back(estado.proximoId());
+        const Json rotas = estado.dados("ravex", [&](Json &dados) {
+            planejaPedidos(ids, dados, inicio);
+            Json lista = Json::array();
+            if (!dados["rotas"].is_array())
+                return lista;
+            for (const Json &rota : dados["rotas"]) {
+                const std::string data = rota.value("data", std::string());
+                if (data < inicio || data > fim)
+                    continue;
+                Json listada = rota;
+                listada.erase("itens");
+                lista.push_back(listada);
+            }
+            return lista;
+        });
+        sucesso(resposta, rotas);
+    });
+
+    servico.rota("GET", base + "/*/itens",
+                 [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
+                     const std::string id = segmentoCaminho(requisicao.path, 4);
+                     const Json itens = estado.dados("ravex", [&](Json &dados) -> Json {
+                         if (!dados["rotas"].is_array())
+                             return nullptr;
+                         for (const Json &rota : dados["rotas"])
+                             if (rota.contains("id") && textoId(rota["id"]) == id)
+                                 return rota.value("itens", Json::array());
+                         return nullptr;
+                     });
+                     if (itens.is_null())
+                         return recusa(resposta, "Rota não encontrada.");
+                     sucesso(resposta, itens);
+                 });
+}
+
 } // namespace
 
 Servico ravex(Estado &estado) {
@@ -255,6 +385,7 @@ Servico ravex(Estado &estado) {
 
     adicionaViagemFaturada(servico, estado);
     adicionaFrota(servico, estado);
+    adicionaPlanejamento(servico, estado);
     adicionaRecursoTeste(servico, estado);
     return servico;
 }

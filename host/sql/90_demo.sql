@@ -1044,6 +1044,15 @@ BEGIN
     -- The Roadnet company works with cross docking: its imported runs can mark manifests.
     UPDATE kovra_ven.parametros SET roteirizacao_crossdocking = 1 WHERE codigo_empresa = 5;
 
+    -- Ravex hands back the routes it planned for the Ravex company's
+    -- "Processar Retorno": the routes of a window of dates (the window's
+    -- parameters follow the registered "?") and the orders of each route. The
+    -- first retrieval starts at the beginning of its day.
+    INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, nome_recurso,
+                                              stored_procedure, frequencia)
+    VALUES (40, 1, 'obterRotas', '/api/roteirizacao/rotas?', 0),
+           (41, 1, 'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens', 0);
+
     ------------------------------------------------------------------ sequences
     -- Sequences continue after the keys generated here: each sequence
     -- sq_<table> draws the single-column primary key of <table>.

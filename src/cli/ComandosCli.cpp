@@ -34,9 +34,10 @@ const std::vector<ComandoCli> &comandos() {
                         "lista os pedidos da empresa no período (padrão: pendentes dos últimos 30 dias)")},
         {QStringLiteral("retorno"), comandoRetorno,
          QStringLiteral(
-             "ARQUIVO [--sim]\n"
+             "[ARQUIVO] [--sim]\n"
              "importa o arquivo de retorno do roteirizador da empresa; mostra o código do retorno\n"
-             "gravado ou a lista de inconsistências")},
+             "gravado ou a lista de inconsistências; o Ravex (layout 4) dispensa o arquivo: as rotas\n"
+             "vêm do serviço")},
         {QStringLiteral("roteirizados"), comandoRoteirizados,
          QStringLiteral("[--de DD/MM/AAAA] [--ate DD/MM/AAAA]\n"
                         "lista os retornos importados da empresa no período (padrão: últimos 30 dias)")},

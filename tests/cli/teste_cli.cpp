@@ -257,6 +257,36 @@ TEST(Cli, ViagemELogIntegracao) {
                     .texto.startsWith(u"0 chamadas"_s));
 }
 
+// A Ravex company's return needs no file: the routes come from the service, through the monitoring run.
+TEST(Cli, RetornoRavexSemArquivo) {
+    ConfiguracaoWeb configuracao;
+    ServicoSimulado servico({u"ravex:kovra.teste:senha-ravex-1"_s});
+    BancoTeste t;
+    carregaFixtureMonitoramento(t, servico.urlBase());
+    t.executa(u"UPDATE kovra_mat.integracao_recurso SET stored_procedure = '/api/roteirizacao/rotas?', "
+              "ponteiro_integracao = '2024-05-01 08:00:00' WHERE id_integracao_recurso = 4; "
+              "INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
+              "nome_recurso, stored_procedure) "
+              "VALUES (40, 1, 'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens'); "
+              "SELECT teste.pedido(3001, 4, DATE '2024-05-01')"_s);
+    servico.semeia(u"ravex"_s, u"rotas"_s,
+                   R"([{"id": 91, "data": "2024-05-01T10:00:00.000Z", "veiculo": {"Placa": "ABC1D23"},
+                       "distanciaAjustadaemMetros": 1500, "itens": [{"pedido": {"numero": 3001,
+                       "ordemCarregamento": 1}}]}])");
+    const Saida s = roda({u"--db"_s, t.conninfo(), u"--empresa"_s, u"4"_s, u"retorno"_s}, u"s\n"_s);
+    EXPECT_EQ(s.codigo, 0) << s.texto.toStdString() << s.erros.toStdString();
+    EXPECT_TRUE(s.texto.contains(u"Rotas Localizadas\nIniciando Roteirização\n"_s)) << s.texto.toStdString();
+    EXPECT_TRUE(s.texto.contains(u"Roteirização id: 91 concluída...\n"_s)) << s.texto.toStdString();
+    EXPECT_EQ(
+        t.valor(u"SELECT r.id_integracao_ravex FROM kovra_ven.pedido p "
+                "JOIN kovra_ven.romaneio r USING (sequencial_romaneio) WHERE p.sequencial_pedido = 3001"_s)
+            .toInt(),
+        91);
+    // Another layout still wants its file.
+    const Saida semArquivo = roda({u"--db"_s, t.conninfo(), u"--empresa"_s, u"3"_s, u"retorno"_s}, u"s\n"_s);
+    EXPECT_EQ(semArquivo.erros.trimmed(), u"Erro: Informe o arquivo de retorno."_s);
+}
+
 TEST(Cli, DetalhesECrossDocking) {
     BancoTeste t;
     carregaFixture(t, u"sql/base_pedidos.sql"_s);

@@ -4,9 +4,11 @@
 
 #include "common/Erros.h"
 #include "common/Interacao.h"
+#include "monitoring/MonitoramentoViagens.h"
 #include "routing/ImportacaoRotas.h"
 #include "routing/ListaInconsistencias.h"
 #include "routing/ParametrosRoteirizacao.h"
+#include "routing/Planejador.h"
 #include "routing/RetornoRoteirizacao.h"
 
 namespace {
@@ -28,12 +30,21 @@ void imprimeInconsistencias(const ImportacaoRotas &importacao, QTextStream &said
 int comandoRetorno(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                    Interacao &interacao) {
     const QString arquivo = opcoes.posicional();
-    if (arquivo.isEmpty())
-        throw Erro(QStringLiteral("Informe o arquivo de retorno."));
     const int empresa = opcoes.codigoEmpresa(banco);
     ParametrosRoteirizacao parametros;
     parametros.abre(banco, empresa);
+    // A planner whose service hands the routes over needs no file: the trip-monitoring run fetches them.
+    const bool porServico = parametros.planejador().tipoRetorno() == TipoRetorno::Servico;
+    if (arquivo.isEmpty() && !porServico)
+        throw Erro(QStringLiteral("Informe o arquivo de retorno."));
     RetornoRoteirizacao retorno(banco, interacao);
+    retorno.retornoPorServico = [&](int codigoEmpresa) {
+        MonitoramentoViagens monitoramento(banco, interacao);
+        monitoramento.vCodigoEmpresa = codigoEmpresa;
+        monitoramento.abre();
+        saida << monitoramento.titulo() << Qt::endl;
+        return monitoramento.executa(MonitoramentoViagens::Acao::ProcessaRetorno);
+    };
     const auto resultado = retorno.processaRetorno(
         empresa, parametros.planejador(),
         [&saida](const ImportacaoRotas &importacao) { imprimeInconsistencias(importacao, saida); }, arquivo);
@@ -43,6 +54,8 @@ int comandoRetorno(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream
             QStringLiteral("O layout do roteirizador da empresa %1 não tem retorno.").arg(empresa));
         return kFalha;
     }
+    if (resultado.situacao == Situacao::PorServico)
+        return resultado.servicoConcluido ? 0 : kFalha;
     if (resultado.situacao != Situacao::Importado || !resultado.resultado.gravado())
         return kFalha;
     saida << QStringLiteral("Retorno %1").arg(resultado.resultado.idRetorno) << Qt::endl;

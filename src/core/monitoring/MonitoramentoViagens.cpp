@@ -180,6 +180,7 @@ bool MonitoramentoViagens::executa(Acao acao) {
     // The registry does not change under a command: each resource is read once per command.
     m_recursos.clear();
     m_emComando = true;
+    m_logRetido = false;
     QString erro;
     bool concluido = false;
     try {
@@ -527,6 +528,9 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
     pedido.url = substituiMarcadores(recurso.recurso, r.marcadores);
     if (!r.sufixoUrl.isEmpty())
         pedido.url += codificaUrl(r.sufixoUrl);
+    for (size_t i = 0; i < r.parametrosUrl.size(); ++i)
+        pedido.url += (i == 0 ? QString() : QStringLiteral("&")) + r.parametrosUrl[i].first + u'=' +
+                      codificaUrl(r.parametrosUrl[i].second);
     pedido.cabecalhos = r.cabecalhos;
     const bool get = r.metodo.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0;
     if (!get)
@@ -586,6 +590,12 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
             resultado.texto = e.mensagem();
         }
     }
+    if (ok && !r.logSucesso) {
+        if (!r.mensagemSucesso.isEmpty())
+            exibirLog(r.mensagemSucesso, r.corSucesso);
+        resultado.ok = true;
+        return resultado;
+    }
     if (ok) {
         exibirLog(r.mensagemSucesso, r.corSucesso);
         GravaLogIntegracao(r.recurso, r.operacao,
@@ -595,8 +605,12 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
         return resultado;
     }
     const QString textoFalha = r.textoFalha ? r.textoFalha(resultado.texto) : resultado.texto;
+    if (!r.identificadorLogFalha.isEmpty())
+        GravaLogIntegracao(r.recurso, r.operacao, r.identificadorLogFalha, resultado.texto, envio,
+                           getCamposJsonString(resultado.texto, QStringLiteral("id")), vStatusCode, vIdApi);
     registraFalha(vStatusCode, nome, r.urlComoEnvio ? r.prefixoUrlFalha + pedido.url : envio,
-                  r.identificadorPendente, r.prefixoFalha + textoFalha + r.sufixoFalha);
+                  r.identificadorPendente,
+                  r.mensagemFalha.isEmpty() ? r.prefixoFalha + textoFalha + r.sufixoFalha : r.mensagemFalha);
     if (!erroStatus.isNull())
         throw Erro(erroStatus);
     if (r.falhaComErro)
@@ -653,14 +667,18 @@ void MonitoramentoViagens::GravaLogIntegracao(const QString &recurso, int operac
     // authentication resource it is also the start of the stored token's 120 minutes: only a call that
     // succeeded may extend them, or a revoked token would be reused after every failed renewal.
     const bool autenticacao = recurso.compare(kRecursoAutenticacao, Qt::CaseInsensitive) == 0;
-    linha.movePonteiro = recurso != QLatin1String("obterRotas") && !(resolve == 1 && autenticacao);
+    // The command's failure row names the resource as the registry spells it (upper case): a failed
+    // retrieval must not move the window either.
+    linha.movePonteiro = recurso.compare(QLatin1String("obterRotas"), Qt::CaseInsensitive) != 0 &&
+                         !(resolve == 1 && autenticacao);
     if (m_logPendente.empty())
         m_idadeLog.start();
     m_logPendente.push_back(std::move(linha));
     // Inside a command the rows of its calls are written together, at most a second or 500 rows
     // late, so a long loop of calls does not wait on the database after each one. The token's row is
     // written at once: the next command reads its pointer.
-    if (!m_emComando || autenticacao || m_logPendente.size() >= 500 || m_idadeLog.elapsed() >= 1000)
+    if (!m_emComando || autenticacao ||
+        (!m_logRetido && (m_logPendente.size() >= 500 || m_idadeLog.elapsed() >= 1000)))
         gravaLogPendente();
 }
 
@@ -723,6 +741,19 @@ void MonitoramentoViagens::gravaLogPendente() {
          {QStringLiteral("resolve"), TextoMatriz(resolve)},
          {QStringLiteral("ponteiro_recursos"), TextoMatriz(ponteiroRecursos)},
          {QStringLiteral("ponteiro_momentos"), TextoMatriz(ponteiroMomentos)}});
+}
+
+void MonitoramentoViagens::gravaPonteiro(const QString &nome, const QDateTime &momento) {
+    const RecursoIntegracao r = recursoIntegracao(nome, vIdApi);
+    if (!r.registrado(nome))
+        return;
+    executaSql(m_banco,
+               QStringLiteral("UPDATE kovra_mat.integracao_recurso SET ponteiro_integracao = :momento "
+                              "WHERE id_integracao_recurso = :id_integracao_recurso"),
+               {{QStringLiteral("momento"), momento},
+                {QStringLiteral("id_integracao_recurso"), r.id_integracao_recurso}});
+    // The registry as this command read it holds the old pointer.
+    m_recursos.erase(vIdApi);
 }
 
 double MonitoramentoViagens::Sequence(const QString &ANome_Sequence) {

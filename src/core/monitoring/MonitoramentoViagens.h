@@ -59,6 +59,9 @@ struct RequisicaoMonitoramento {
     std::vector<std::pair<QString, QString>> marcadores;
     // a value appended to the URL, percent-encoded
     QString sufixoUrl;
+    // query parameters written after the URL as name=value joined by "&", the values percent-encoded (the
+    // registered URL ends with its "?" or "&")
+    std::vector<std::pair<QString, QString>> parametrosUrl;
     // JSON text of the body; a GET goes without one
     QByteArray corpo;
     std::vector<std::pair<QByteArray, QByteArray>> cabecalhos;
@@ -95,7 +98,15 @@ struct RequisicaoMonitoramento {
     // key of the log row; the returned id when null
     QString chaveLog;
 
+    // False when the flow writes the success's log row itself, after it stored what the reply brought.
+    bool logSucesso = true;
+
     QString identificadorPendente;
+    // A reply that is no success gets a log row of its own under this identifier (key: the reply's first
+    // "id") before the failure path runs.
+    QString identificadorLogFalha;
+    // The failure's message in place of prefix, reply and suffix.
+    QString mensagemFalha;
     QString prefixoFalha;
     // written after the reply's text in the failure message
     QString sufixoFalha = QStringLiteral(", verifique no console de integração");
@@ -174,6 +185,14 @@ public:
                        const QString &identificador, const QString &mensagem);
     // The romaneio number as the log's key.
     QString chaveRomaneio() const;
+    // A resource of the command's API as the command read it (its pointer included).
+    RecursoIntegracao recurso(const QString &nome) { return recursoIntegracao(nome, vIdApi); }
+    // Sets the pointer of a resource of the command's API (the route retrieval moves its own).
+    void gravaPonteiro(const QString &nome, const QDateTime &momento);
+    // While a flow's own transaction is open its log rows wait: written inside it, a rollback would take
+    // them along. gravaLogPendente() writes them once the transaction ended.
+    void retemLog(bool reter) { m_logRetido = reter; }
+    void gravaLogPendente();
 
     const BancoDados &banco() const { return m_banco; }
     Interacao &interacao() { return m_interacao; }
@@ -208,7 +227,6 @@ private:
     bool obtemToken(const RecursoIntegracao &recurso, const QString &ARecurso, int AIdAPI);
     void trataErroComando(Acao acao, const QString &erro);
     RecursoIntegracao recursoIntegracao(const QString &nome, int idApi);
-    void gravaLogPendente();
     // The text with every known secret (passwords, tokens) replaced, for anything that is shown or logged.
     QString semSegredos(QString texto) const;
     void guardaSegredo(const QString &segredo);
@@ -236,4 +254,5 @@ private:
     std::vector<LinhaLog> m_logPendente;
     QElapsedTimer m_idadeLog;
     bool m_emComando = false;
+    bool m_logRetido = false;
 };

@@ -25,6 +25,7 @@ enum class TipoRetorno {
     Nenhum,        // the planner returns nothing to import
     Arquivo,       // a file the user picks, read by leitorRetorno()
     NaoDisponivel, // a return this version does not import yet
+    Servico,       // the planner's service hands the routes over, fetched by the trip-monitoring run
 };
 
 // One route planner: what differs from one planner to another, chosen once from the company's

@@ -29,7 +29,12 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
         resultado.situacao = Situacao::SemEmpresa;
         return resultado;
     }
-    if (planejador.tipoRetorno() == TipoRetorno::NaoDisponivel) {
+    if (planejador.tipoRetorno() == TipoRetorno::Servico && retornoPorServico) {
+        resultado.servicoConcluido = retornoPorServico(empresa);
+        resultado.situacao = Situacao::PorServico;
+        return resultado;
+    }
+    if (planejador.tipoRetorno() != TipoRetorno::Arquivo) {
         m_interacao.informacao(QStringLiteral("O retorno deste roteirizador ainda não está disponível."));
         resultado.situacao = Situacao::NaoDisponivel;
         return resultado;

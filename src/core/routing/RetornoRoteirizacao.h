@@ -25,15 +25,23 @@ public:
             SemArquivo,    // the file dialog was cancelled
             NaoDisponivel, // a planner whose return this version does not import yet (the user was told)
             Importado,     // the import ran: see resultado
+            PorServico, // the trip-monitoring run fetched the routes from the service: see servicoConcluido
         };
         Situacao situacao = Situacao::NaoConfirmado;
         ResultadoImportacao resultado; // the import's result
+        bool servicoConcluido = false; // the retrieval ran to its end with no failure
     };
 
+    // How a planner whose service hands the routes over (TipoRetorno::Servico) gets them for a company:
+    // the trip-monitoring run's "Processa Retorno" (the screen runs it in the monitoring screen's background
+    // mode). Returns whether it ran to its end with no failure. The run tells the user everything itself.
+    std::function<bool(int empresa)> retornoPorServico;
+
     // B_ProcessarRetornoClick for a company and its planner. The file is asked for unless
-    // one is given. When the import finds inconsistencies, mostraInconsistencias is called with the run:
-    // the screen shows the import window, the command line prints the list. A file that cannot be read
-    // raises Erro, for the general error handler.
+    // one is given; a planner whose service hands the routes over goes through retornoPorServico. When the
+    // import finds inconsistencies, mostraInconsistencias is called with the run: the screen shows the import
+    // window, the command line prints the list. A file that cannot be read raises Erro, for the general error
+    // handler.
     ResultadoProcessamento
     processaRetorno(int empresa, const Planejador &planejador,
                     const std::function<void(const ImportacaoRotas &)> &mostraInconsistencias,

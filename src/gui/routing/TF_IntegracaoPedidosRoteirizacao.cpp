@@ -633,6 +633,13 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
 
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
     RetornoRoteirizacao retorno(m_banco, m_interacao);
+    // Ravex: the trip-monitoring screen fetches the routes in background mode and stays open for its log.
+    retorno.retornoPorServico = [this](int empresa) {
+        TF_IntegracaoMonitoramentoViagens monitoramento(m_banco, this);
+        monitoramento.monitoramento().vCodigoEmpresa = empresa;
+        return monitoramento.executaEmSegundoPlano(
+            &TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick);
+    };
     const auto resultado = retorno.processaRetorno(empresaEscolhida(), Q_Parametros.planejador(),
                                                    [this](const ImportacaoRotas &importacao) {
                                                        TF_ImportacaoRoadnetRotas janela(this);
@@ -644,6 +651,9 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
         cmbEmpresa->setFocus();
     if (resultado.situacao == Situacao::Importado)
         reabreRetornos();
+    // The retrieval linked orders to new manifests: every list changes.
+    if (resultado.situacao == Situacao::PorServico)
+        B_LocalizarClick();
 }
 
 void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {

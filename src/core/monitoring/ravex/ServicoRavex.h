@@ -13,4 +13,6 @@ public:
     bool cancela(MonitoramentoViagens &run, int status) override;
     // The vehicle of vCodigoEquipamento with its type and carrier (CargaRavex).
     bool enviaCarga(MonitoramentoViagens &run) override;
+    // The routes planned since the last retrieval, as manifests of the company (RotasRavex).
+    bool processaRetorno(MonitoramentoViagens &run) override;
 };

@@ -10,6 +10,6 @@ public:
     ResultadoExportacao exporta(ExportacaoPedidos &run, const ListaPedidos &lista,
                                 const QVector<int> &marcadas, bool reenvio) const override;
     bool enviaPorServico() const override { return true; }
-    TipoRetorno tipoRetorno() const override { return TipoRetorno::NaoDisponivel; }
+    TipoRetorno tipoRetorno() const override { return TipoRetorno::Servico; }
     bool desfazPermitido() const override { return false; }
 };
