@@ -17,8 +17,12 @@ QString NomeEmpresa(const BancoDados &banco, double codigoEmpresa) {
 }
 
 QString UsuarioBanco(const BancoDados &banco) {
-    Consulta c(banco, QStringLiteral("select current_user AS \"USER\""));
+    Consulta c(banco, QStringLiteral("select ") + ExpressaoUsuarioBanco() + QStringLiteral(" AS \"USER\""));
     return c.primeiroValor().toString();
+}
+
+QString ExpressaoUsuarioBanco() {
+    return QStringLiteral("current_user");
 }
 
 int CodigoUsuarioBanco(const BancoDados &banco) {

@@ -13,6 +13,8 @@ class BancoDados;
 
 QString NomeEmpresa(const BancoDados &banco, double codigoEmpresa);
 QString UsuarioBanco(const BancoDados &banco);
+// The session's database user as an expression inside a statement (the USUARIO a row is written with).
+QString ExpressaoUsuarioBanco();
 int CodigoUsuarioBanco(const BancoDados &banco);
 
 // Table, columns and key are names fixed in the calling code. An extra condition that depends on outside
