@@ -2,6 +2,7 @@
 
 #include "common/Configuracao.h"
 #include "common/bd/BancoDados.h"
+#include "common/bd/RotinasBanco.h"
 
 #include <QSqlDatabase>
 
@@ -52,7 +53,7 @@ bool LoginExpedicao::conecta(const QString &usuario, const QString &senha) {
         if (porta > 0)
             db.setPort(porta);
         db.setDatabaseName(banco);
-        db.setUserName(usuario);
+        db.setUserName(NomeUsuarioBanco(m_banco, usuario.trimmed()));
         db.setPassword(senha);
         db.setConnectOptions(QStringLiteral("connect_timeout=10"));
         conectou = db.open();
