@@ -1,5 +1,6 @@
 #include "registration/TF_ConsultaClienteSefazMultiSelecao.h"
 
+#include "dialogs/TF_ExpedicaoLogin.h"
 #include "routing/ListaSelecionavel.h"
 
 #include <QCoreApplication>
@@ -25,7 +26,7 @@ QColor corDaPalavra(const QString &cor) {
 
 TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(
     const BancoDados &banco, ConsultaClienteSefaz::FabricaConsulta fabrica, QWidget *parent)
-    : TF_Single_Form5(parent), m_interacao(this),
+    : TF_Single_Form5(parent), m_banco(banco), m_interacao(this),
       m_consulta(fabrica ? ConsultaClienteSefaz(banco, std::move(fabrica)) : ConsultaClienteSefaz(banco)) {
     setObjectName(QStringLiteral("F_ConsultaClienteSefazMultiSelecao"));
     setWindowTitle(QStringLiteral("Consulta Cliente Sefaz"));
@@ -86,6 +87,14 @@ void TF_ConsultaClienteSefazMultiSelecao::gerenciaConsultaClienteSefaz(ListaSele
     m_pedidos = &pedidos;
     exec();
     m_pedidos = nullptr;
+}
+
+bool TF_ConsultaClienteSefazMultiSelecao::validarPedidosSemConsulta() {
+    return ::validarPedidosSemConsulta(m_banco, m_interacao, [this] {
+        TF_ExpedicaoLogin login(m_banco, this);
+        login.exec();
+        return login.Conectou;
+    });
 }
 
 void TF_ConsultaClienteSefazMultiSelecao::FormShow() {

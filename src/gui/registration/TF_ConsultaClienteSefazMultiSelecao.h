@@ -30,6 +30,8 @@ public:
     // The export's entry: when a ticked order asks for the check, shows the dialog modally (showing runs
     // the check over `pedidos`, unticking the blocked ones); otherwise shows nothing.
     void gerenciaConsultaClienteSefaz(ListaSelecionavel &pedidos);
+    // Authorises releasing orders without the check: a user allowed to, proved by the shipping login.
+    bool validarPedidosSemConsulta();
 
     QFrame *pnlTop = nullptr;
     QLabel *lblConsultandoPedido = nullptr;
@@ -46,6 +48,7 @@ private:
     void consultarDadosSefaz();
     void adicionaResultado(const ResultadoConsultaSefaz &resultado);
 
+    const BancoDados &m_banco;
     InteracaoDialogos m_interacao;
     ConsultaClienteSefaz m_consulta;
     ListaSelecionavel *m_pedidos = nullptr;

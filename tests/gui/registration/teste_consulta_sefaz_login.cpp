@@ -173,6 +173,27 @@ TEST_F(LoginExpedicaoTela, SenhaCertaErradaEEscape) {
     }
 }
 
+// Releasing orders without the check: an allowed user proves it through the login dialog.
+TEST_F(LoginExpedicaoTela, LiberarSemConsultaPassaPeloLogin) {
+    t.executa(
+        u"INSERT INTO kovra_ven.entidade (id_entidade, nome, tipo_entidade) VALUES (1, 'Supervisor', 'F');"
+        "INSERT INTO kovra_rh.funcionario (codigo_funcionario, id_entidade, funcao, username, "
+        "libera_pedido_sem_sintegra) VALUES (1, 1, 'A', current_user, 1)"_s);
+    TF_ConsultaClienteSefazMultiSelecao dialogo(t.banco());
+    RespostasPreDefinidas respostas;
+    QString digitada = senha;
+    respostas.aoAbrirJanela = [&](QDialog &janela) {
+        auto *login = qobject_cast<TF_ExpedicaoLogin *>(&janela);
+        ASSERT_NE(login, nullptr);
+        login->Usuario->setText(u"EXPEDICAO_TESTE"_s);
+        login->Senha->setText(digitada);
+        login->B_OK->click();
+    };
+    EXPECT_TRUE(dialogo.validarPedidosSemConsulta());
+    digitada = u"outra"_s;
+    EXPECT_FALSE(dialogo.validarPedidosSemConsulta());
+}
+
 // An empty password is refused without asking the server, whatever a password file or the environment
 // would give.
 TEST_F(LoginExpedicaoTela, SenhaVaziaNuncaEntra) {
