@@ -56,18 +56,23 @@ protected:
                     .arg(hoje)
                     .arg(p == 2 ? 101 : 100));
     }
+    // The screen of company 1 with the scripted query, its pending orders listed and all ticked.
+    std::unique_ptr<TF_IntegracaoPedidosRoteirizacao> abreComTodosMarcados() {
+        DefineEmpresaSessao(t.banco(), 1);
+        auto tela = std::make_unique<TF_IntegracaoPedidosRoteirizacao>(t.banco());
+        tela->fabricaConsultaCadastro = [] { return std::make_unique<ConsultaFixa>(); };
+        tela->show();
+        tela->B_Localizar->click();
+        tela->b_SelecionarTodos->click();
+        return tela;
+    }
 };
 
 // The blocked client's order is unticked before the export, so only the others are written and marked;
 // the dialog lists every checked order in its colour, and the refreshed list no longer holds the order.
 TEST_F(GerarComConsulta, PedidoBloqueadoFicaForaDaExportacao) {
-    DefineEmpresaSessao(t.banco(), 1);
-    TF_IntegracaoPedidosRoteirizacao tela(t.banco());
-    tela.fabricaConsultaCadastro = [] { return std::make_unique<ConsultaFixa>(); };
-    tela.show();
-    tela.B_Localizar->click();
-    tela.b_SelecionarTodos->click();
-    ASSERT_EQ(tela.Q_Pedidos.linhasSelecionadas().size(), 3);
+    auto tela = abreComTodosMarcados();
+    ASSERT_EQ(tela->Q_Pedidos.linhasSelecionadas().size(), 3);
 
     RespostasPreDefinidas respostas;
     respostas.respostas = {true};
@@ -85,7 +90,7 @@ TEST_F(GerarComConsulta, PedidoBloqueadoFicaForaDaExportacao) {
             linhas << linha + m->index(r, 0).data(Qt::ForegroundRole).value<QBrush>().color().name();
         }
     };
-    tela.B_Gerar->click();
+    tela->B_Gerar->click();
     EXPECT_EQ(linhas, (QStringList{u"1|     100-Carlos|HABILITADO|NÃO|#008000"_s,
                                    u"2|     101-Carlos|BLOQUEADO|SIM|#ff0000"_s,
                                    u"3|     100-Carlos|HABILITADO|NÃO|#008000"_s}));
@@ -93,23 +98,18 @@ TEST_F(GerarComConsulta, PedidoBloqueadoFicaForaDaExportacao) {
                       "kovra_ven.pedido_integracao"_s)
                   .toString(),
               u"1,3"_s);
-    EXPECT_EQ(tela.Q_Pedidos.rowCount(), 0); // 1 and 3 sent, 2 blocked: none is pending any more
+    EXPECT_EQ(tela->Q_Pedidos.rowCount(), 0); // 1 and 3 sent, 2 blocked: none is pending any more
 }
 
 // No ticked order asks for the check: no dialog, nothing written, the export goes on.
 TEST_F(GerarComConsulta, SemPedidoParaConsultaNaoMostraDialogo) {
     t.executa(u"UPDATE kovra_ven.categoria_pedido SET consulta_sit_cliente_sefaz = 0"_s);
-    DefineEmpresaSessao(t.banco(), 1);
-    TF_IntegracaoPedidosRoteirizacao tela(t.banco());
-    tela.fabricaConsultaCadastro = [] { return std::make_unique<ConsultaFixa>(); };
-    tela.show();
-    tela.B_Localizar->click();
-    tela.b_SelecionarTodos->click();
+    auto tela = abreComTodosMarcados();
     RespostasPreDefinidas respostas;
     respostas.respostas = {true};
     bool abriu = false;
     respostas.aoAbrirJanela = [&](QDialog &) { abriu = true; };
-    tela.B_Gerar->click();
+    tela->B_Gerar->click();
     EXPECT_FALSE(abriu);
     EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra_ven.pedido WHERE situacao_sintegra IS NOT NULL"_s).toInt(),
               0);
