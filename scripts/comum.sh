@@ -92,16 +92,27 @@ porta_livre() {
 }
 
 # inicia_cluster DATA SOCKETDIR PORTA LOG: creates the cluster when missing, then starts it on
-# 127.0.0.1 only, with its socket in SOCKETDIR.
+# 127.0.0.1 only, with its socket in SOCKETDIR. The local socket is trusted (the plug-in's own session and
+# the tools); a TCP connection must give its password (scram-sha-256), so that the shipping login, which
+# proves a user's password over TCP, means something. A cluster made before keeps its data and gets the
+# same rule.
 inicia_cluster() {
   local dados="$1" soquete="$2" porta="$3" log="$4"
   mkdir -p "$dados" "$soquete"
   if [ "$(id -u)" -eq 0 ]; then chown postgres "$dados" "$soquete"; chmod 700 "$dados"; touch "$log"; chown postgres "$log"; fi
   if [ ! -f "$dados/PG_VERSION" ]; then
-    como_postgres "$PG_BIN/initdb" -D "$dados" -U postgres -A trust -E UTF8 --locale=C.UTF-8 >/dev/null
+    como_postgres "$PG_BIN/initdb" -D "$dados" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
+      -E UTF8 --locale=C.UTF-8 >/dev/null
   fi
+  exige_senha_tcp "$dados"
   como_postgres "$PG_BIN/pg_ctl" -D "$dados" -l "$log" -w -t 60 \
     -o "-k $soquete -h 127.0.0.1 -p $porta -c fsync=off -c full_page_writes=off" start >/dev/null
+}
+
+# exige_senha_tcp DATA: the cluster's TCP lines (host ...) ask for a scram-sha-256 password; the local
+# socket lines are left as they are. Takes effect at the next start or reload.
+exige_senha_tcp() {
+  como_postgres sed -i -E 's/^(host[[:space:]].*[[:space:]])(trust|md5|password)[[:space:]]*$/\1scram-sha-256/' "$1/pg_hba.conf"
 }
 
 para_cluster() {

@@ -828,6 +828,13 @@ BEGIN
     SELECT 300 + m.n, v_clientes + m.n, CASE WHEN m.n > 6 THEN 'A' ELSE 'M' END,
            CASE WHEN m.n <= 6 THEN kovra_demo.digitos(7100 + m.n, 161, 11) END, 1
       FROM generate_series(1, 8) AS m(n);
+    -- The shipping supervisor is the demo session's database user: that user may release orders whose
+    -- clients were not consulted at SEFAZ.
+    INSERT INTO kovra_ven.entidade (id_entidade, nome, cpf_cnpj, tipo_entidade)
+    VALUES (v_clientes + 9, 'Roberto Expedição Nunes', kovra_demo.cpf(kovra_demo.digitos(7009, 160, 9)), 'F');
+    INSERT INTO kovra_rh.funcionario (codigo_funcionario, id_entidade, funcao, ativo, username,
+                                      libera_pedido_sem_sintegra)
+    VALUES (309, v_clientes + 9, 'A', 1, current_user, 1);
     UPDATE kovra_ven.romaneio
        SET codigo_motorista = 301 + kovra_demo.sorteio(sequencial_romaneio, 162, 6);
 

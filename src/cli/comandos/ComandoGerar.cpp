@@ -3,6 +3,7 @@
 
 #include "common/Configuracao.h"
 #include "common/Erros.h"
+#include "registration/ConsultaClienteSefaz.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
 #include "routing/ParametrosRoteirizacao.h"
@@ -40,6 +41,19 @@ void imprimeResultado(const ExportacaoPedidos::Resultado &resultado, QTextStream
           << "): " << marcados.join(QStringLiteral(", ")) << Qt::endl;
 }
 
+// The clients' registration check of a first export, each result line printed as it comes.
+void consultaClientesSefaz(const BancoDados &banco, ListaPedidos &lista, QTextStream &saida) {
+    if (!ConsultaClienteSefaz::existePedidoParaConsulta(lista))
+        return;
+    saida << "Consulta Cliente Sefaz:" << Qt::endl;
+    ConsultaClienteSefaz consulta(banco);
+    consulta.adicionaResultado = [&saida](const ResultadoConsultaSefaz &r) {
+        saida << "  Pedido " << QString::number(r.pedido, 'f', 0) << "  Cliente " << r.cliente << "  "
+              << r.situacao << "  Bloqueado: " << r.bloqueado << Qt::endl;
+    };
+    consulta.consultarDadosSefaz(lista);
+}
+
 } // namespace
 
 int comandoGerar(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao) {
@@ -67,6 +81,9 @@ int comandoGerar(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &
     lista.aplicaSelecao(marcar, ListaSelecionavel::Acao::Marcar);
 
     ExportacaoPedidos exportacao(banco, interacao, parametros, empresa, Configuracao().regional());
+    // As "Gerar" on the pending tab: the orders of clients found blocked are unticked before the export.
+    if (*tipo == TipoListaPedidos::Pendentes && !parametros.planejador().enviaPorServico())
+        consultaClientesSefaz(banco, lista, saida);
     // A planner that takes the orders through a service is handed the ticked pending orders.
     const ExportacaoPedidos::Resultado resultado =
         parametros.planejador().enviaPorServico() ? exportacao.enviaPedidos(lista)

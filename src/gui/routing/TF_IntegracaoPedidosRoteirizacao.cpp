@@ -10,6 +10,7 @@
 #include "common/bd/BancoDados.h"
 #include "common/bd/RotinasBanco.h"
 #include "monitoring/TF_IntegracaoMonitoramentoViagens.h"
+#include "registration/TF_ConsultaClienteSefazMultiSelecao.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/RetornoRoteirizacao.h"
 #include "routing/planejadores/roadnet/TF_ImportacaoRoadnetRotas.h"
@@ -622,8 +623,10 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
         return;
     }
     if (pgPedidos->currentWidget() == tabPedidoPendente) {
-        if (consultaClienteSefaz)
-            consultaClienteSefaz();
+        {
+            TF_ConsultaClienteSefazMultiSelecao consulta(m_banco, fabricaConsultaCadastro, this);
+            consulta.gerenciaConsultaClienteSefaz(Q_Pedidos);
+        }
         exportacao.exportaPedidosPendentes(Q_Pedidos, cxGridPendentes->filtro()->linhasVisiveis());
         B_LocalizarClick();
     } else if (pgPedidos->currentWidget() == tabPedidoEnviado) {

@@ -2,6 +2,7 @@
 
 #include "common/InteracaoDialogos.h"
 #include "common/TF_Single_Form5.h"
+#include "registration/ConsultaClienteSefaz.h"
 #include "routing/CargaInicial.h"
 #include "routing/Empresas.h"
 #include "routing/ListaPedidos.h"
@@ -93,9 +94,9 @@ public:
     void exportaGrade(GradeLista *grade);
     void B_ProcessarRetornoClick();
     void B_GerarClick();
-    // The clients' registration check run before a first export; unset until that check is part of
-    // the product.
-    std::function<void()> consultaClienteSefaz;
+    // How the clients' registration check run before a first export queries a document; empty for the
+    // company's fiscal-document server.
+    ConsultaClienteSefaz::FabricaConsulta fabricaConsultaCadastro;
     void btnDetalhesRotaClick();
     void btnExcluirRotaClick();
     void btnVisualizarArqClick();

@@ -17,8 +17,21 @@ QString NomeEmpresa(const BancoDados &banco, double codigoEmpresa) {
 }
 
 QString UsuarioBanco(const BancoDados &banco) {
-    Consulta c(banco, QStringLiteral("select current_user AS \"USER\""));
+    Consulta c(banco, QStringLiteral("select ") + ExpressaoUsuarioBanco() + QStringLiteral(" AS \"USER\""));
     return c.primeiroValor().toString();
+}
+
+QString ExpressaoUsuarioBanco() {
+    return QStringLiteral("current_user");
+}
+
+QString NomeUsuarioBanco(const BancoDados &banco, const QString &digitado) {
+    Consulta c(banco,
+               QStringLiteral("SELECT rolname FROM pg_roles WHERE upper(rolname) = upper(:nome)\n"
+                              "ORDER BY CASE WHEN rolname = :exato THEN 0 ELSE 1 END, rolname LIMIT 1"));
+    const QVariant nome =
+        c.param(QStringLiteral("nome"), digitado).param(QStringLiteral("exato"), digitado).primeiroValor();
+    return nome.isValid() ? nome.toString() : digitado;
 }
 
 int CodigoUsuarioBanco(const BancoDados &banco) {

@@ -13,6 +13,11 @@ class BancoDados;
 
 QString NomeEmpresa(const BancoDados &banco, double codigoEmpresa);
 QString UsuarioBanco(const BancoDados &banco);
+// The session's database user as an expression inside a statement (the USUARIO a row is written with).
+QString ExpressaoUsuarioBanco();
+// The database's own name of a user typed in any case (user names are told apart by case here, not by the
+// people who type them); the typed name when the database has no such user.
+QString NomeUsuarioBanco(const BancoDados &banco, const QString &digitado);
 int CodigoUsuarioBanco(const BancoDados &banco);
 
 // Table, columns and key are names fixed in the calling code. An extra condition that depends on outside

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class BancoDados;
+class ConsultaCadastro;
+class Interacao;
+class ListaSelecionavel;
+
+// One line of the check's result: one checked order.
+struct ResultadoConsultaSefaz {
+    double pedido = 0;
+    QString cliente;   // the client's code in 8 places, "-", the representative
+    QString situacao;  // "HABILITADO", "BLOQUEADO", "NAO CONSULTADO", ...
+    QString cor;       // "Green", "Red" or "clBlack"
+    QString bloqueado; // "SIM" or "NÃO"
+};
+
+// The clients' registration check run before a first export ("Consulta Cliente Sefaz"): every ticked
+// order of a category that asks for it has its client's registration queried; each query is logged on
+// the client, the order's SITUACAO_SINTEGRA follows the answer, and the orders of clients no longer
+// enabled are blocked and unticked, so the export leaves them out and the next refresh lists them as
+// inconsistent.
+class ConsultaClienteSefaz {
+public:
+    using FabricaConsulta = std::function<std::unique_ptr<ConsultaCadastro>()>;
+
+    // The query of one document is made by what `fabrica` creates, on the first order that needs it.
+    ConsultaClienteSefaz(const BancoDados &banco, FabricaConsulta fabrica);
+    // The query through the company's fiscal-document server.
+    explicit ConsultaClienteSefaz(const BancoDados &banco);
+    ~ConsultaClienteSefaz();
+
+    // Called for every order of the list, checked or not, and with each order's label while it is queried.
+    std::function<void(int posicao, int maximo, const QString &rotulo)> progresso;
+    // Called with each result line as it is added.
+    std::function<void(const ResultadoConsultaSefaz &)> adicionaResultado;
+
+    // Whether a ticked order's category asks for the check.
+    static bool existePedidoParaConsulta(const ListaSelecionavel &pedidos);
+    // Runs the check over the pending list in list order; returns the result lines.
+    QList<ResultadoConsultaSefaz> consultarDadosSefaz(ListaSelecionavel &pedidos);
+
+    // "      42-ABC"
+    static QString textoCliente(int codigoCliente, const QString &representante);
+
+private:
+    ResultadoConsultaSefaz consultaPedido(ListaSelecionavel &pedidos, int linha);
+    void gravaOcorrenciaCliente(double codigoCliente, const QString &historico, const QString &cgc,
+                                const QString &xml);
+    void gravaHistoricoBloqueio(double codigoCliente);
+    void atualizaSituacaoSintegra(double pedido, const QString &situacao);
+
+    const BancoDados &m_banco;
+    FabricaConsulta m_fabrica;
+    std::unique_ptr<ConsultaCadastro> m_consulta;
+};
+
+// Authorises releasing orders without the check: the session's user must be an employee allowed to
+// (KOVRA_RH.FUNCIONARIO.LIBERA_PEDIDO_SEM_SINTEGRA = 1), and then proves who they are through `login`
+// (the shipping login), whose answer is returned. A user without the permission is warned and the
+// calling operation ends silently.
+bool validarPedidosSemConsulta(const BancoDados &banco, Interacao &interacao,
+                               const std::function<bool()> &login);
