@@ -177,14 +177,6 @@ void adicionaViagemFaturada(Servico &servico, Estado &estado) {
                  });
 }
 
-std::string soDigitos(const std::string &texto) {
-    std::string digitos;
-    for (char c : texto)
-        if (c >= '0' && c <= '9')
-            digitos += c;
-    return digitos;
-}
-
 // A registration kept under `membro` with a new id, when the body holds what the record needs.
 void adicionaCadastro(Servico &servico, Estado &estado, const std::string &caminho, const std::string &membro,
                       std::initializer_list<const char *> obrigatorios) {

@@ -10,14 +10,6 @@
 
 namespace {
 
-std::string somenteDigitos(const std::string &texto) {
-    std::string r;
-    for (char c : texto)
-        if (c >= '0' && c <= '9')
-            r += c;
-    return r;
-}
-
 std::string bloco(const std::string &cnpj, const std::string &ie, const std::string &uf,
                   const std::string &cSit) {
     return "<infCad><IE>" + ie + "</IE><CNPJ>" + cnpj + "</CNPJ><UF>" + uf + "</UF><cSit>" + cSit +
@@ -72,7 +64,7 @@ Servico edoc(Estado &estado) {
                          !requisicao.get_header_value("cnpj").empty() &&
                          requisicao.get_header_value("cnpj") == requisicao.get_param_value("cnpj") &&
                          requisicao.get_header_value("grupo") == requisicao.get_param_value("grupo");
-                     const std::string documento = somenteDigitos(requisicao.get_param_value("CNPJConsCad"));
+                     const std::string documento = soDigitos(requisicao.get_param_value("CNPJConsCad"));
                      const std::string uf = requisicao.get_param_value("UF");
                      if (!cabecalhos || documento.empty() || uf.empty()) {
                          http.status = 400;

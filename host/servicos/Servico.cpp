@@ -150,3 +150,11 @@ bool autenticacaoBasica(const Estado &estado, const std::string &servico,
     return separador != std::string::npos &&
            estado.confereCredencial(servico, par.substr(0, separador), par.substr(separador + 1));
 }
+
+std::string soDigitos(const std::string &texto) {
+    std::string digitos;
+    for (char c : texto)
+        if (c >= '0' && c <= '9')
+            digitos += c;
+    return digitos;
+}

@@ -63,6 +63,9 @@ Json corpoJson(const httplib::Request &requisicao);
 // The value of "Authorization: Bearer <token>", empty without one.
 std::string tokenBearer(const httplib::Request &requisicao);
 
+// Only the digits of a text (a CNPJ or CPF as written, "11.222.333/0001-81").
+std::string soDigitos(const std::string &texto);
+
 // Whether the request carries HTTP Basic authentication with an account of the service.
 bool autenticacaoBasica(const Estado &estado, const std::string &servico, const httplib::Request &requisicao);
 

@@ -7,6 +7,7 @@
 #include "common/bd/GuardaTransacao.h"
 #include "common/bd/RotinasBanco.h"
 #include "common/web/ClienteHttp.h"
+#include "common/web/ConfiguracaoWeb.h"
 
 #include <QHash>
 #include <exception>
@@ -203,7 +204,7 @@ void ConsultaSefaz::ObtemXMLCadastro(const QString &documento, const QString &uf
             r.XML = emCache;
         } else {
             ClienteHttp cliente;
-            cliente.defineAutoridades(Configuracao().valor(QStringLiteral("Web/CertificadosCA")).toString());
+            aplicaConfiguracaoWeb(cliente, Configuracao());
             cliente.defineTempoLimite(TempoLeituraMs);
             cliente.autenticacaoBasica(parametros.texto(QStringLiteral("edoc_usuario")),
                                        parametros.texto(QStringLiteral("edoc_senha")));

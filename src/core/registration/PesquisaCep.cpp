@@ -4,6 +4,7 @@
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
+#include "common/web/ConfiguracaoWeb.h"
 #include "registration/ConsultaSefaz.h"
 
 #include <QCryptographicHash>
@@ -54,9 +55,7 @@ IVRKCep PesquisaCep::proxy(ClienteHttp &cliente) const {
     const QString endereco = configuracao.valor(QStringLiteral("Cep/Endereco")).toString();
     if (endereco.isEmpty())
         throw Erro(QStringLiteral("Endereço do serviço de CEP não configurado."));
-    cliente.defineAutoridades(configuracao.valor(QStringLiteral("Web/CertificadosCA")).toString());
-    const int segundos = configuracao.valor(QStringLiteral("Web/TempoLimite"), 30).toInt();
-    cliente.defineTempoLimite((segundos > 0 ? segundos : 30) * 1000);
+    aplicaConfiguracaoWeb(cliente, configuracao);
     return IVRKCep(cliente, endereco);
 }
 
