@@ -25,6 +25,15 @@ void Estado::adicionaCredencial(const std::string &servico, const std::string &u
     m_credenciais.emplace(servico, std::make_pair(usuario, senha));
 }
 
+std::vector<std::pair<std::string, std::string>> Estado::credenciais(const std::string &servico) const {
+    std::lock_guard trava(m_mutex);
+    std::vector<std::pair<std::string, std::string>> lista;
+    const auto [inicio, fim] = m_credenciais.equal_range(servico);
+    for (auto it = inicio; it != fim; ++it)
+        lista.push_back(it->second);
+    return lista;
+}
+
 bool Estado::confereCredencial(const std::string &servico, const std::string &usuario,
                                const std::string &senha) const {
     std::lock_guard trava(m_mutex);

@@ -41,6 +41,8 @@ public:
     void adicionaCredencial(const std::string &servico, const std::string &usuario, const std::string &senha);
     bool confereCredencial(const std::string &servico, const std::string &usuario,
                            const std::string &senha) const;
+    // The accounts of a service, (user, password) pairs, for a service that checks more than a match.
+    std::vector<std::pair<std::string, std::string>> credenciais(const std::string &servico) const;
 
     // Tokens belong to the service that issued them: a Ravex token opens nothing on PathFind.
     std::string emiteToken(const std::string &servico);

@@ -66,6 +66,9 @@ Json corpoJson(const httplib::Request &requisicao);
 // The value of "Authorization: Bearer <token>", empty without one.
 std::string tokenBearer(const httplib::Request &requisicao);
 
+// Whether the request carries HTTP Basic authentication with an account of the service.
+bool autenticacaoBasica(const Estado &estado, const std::string &servico, const httplib::Request &requisicao);
+
 // The generic test resource every service offers until its real resources exist: /<service>/api/teste
 // and any path below it, in GET, POST and PUT, answering {"success":true,"data":{"id":n,"recebido":body}}.
 void adicionaRecursoTeste(Servico &servico, Estado &estado);
@@ -74,3 +77,5 @@ void adicionaRecursoTeste(Servico &servico, Estado &estado);
 Servico ravex(Estado &estado);
 Servico pathFind(Estado &estado, const std::string &operador);
 Servico trafegus(Estado &estado);
+Servico edoc(Estado &estado);
+Servico cep(Estado &estado);

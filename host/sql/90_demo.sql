@@ -1060,6 +1060,23 @@ BEGIN
     VALUES (40, 1, 'obterRotas', '/api/roteirizacao/rotas?', 0),
            (41, 1, 'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens', 0);
 
+    -- The fiscal-document server of every company, through which client
+    -- registrations are queried at SEFAZ: the simulated one of the demo,
+    -- which ./run starts and writes its port into; not a real account.
+    INSERT INTO kovra_nfe.parametros (codigo_empresa, edoc_host, edoc_porta, edoc_grupo, edoc_usuario, edoc_senha)
+    SELECT e.codigo_empresa, 'https://localhost', 0, 'KOVRA-DEMO', 'kovra.demo', 'edoc-demo-Kt57'
+      FROM kovra_fis.empresa e;
+
+    -- Cities the companies stand in, with their national (IBGE) codes; the
+    -- postal-code lookup adds the others it meets.
+    INSERT INTO kovra_fin.cidade (id_cidade, codigo, descricao, uf, codigo_municipio_ibge)
+    VALUES (1, 1, 'São Paulo', 'SP', 3550308), (2, 2, 'Juiz de Fora', 'MG', 3136702),
+           (3, 3, 'Campinas', 'SP', 3509502), (4, 4, 'Curitiba', 'PR', 4106902),
+           (5, 5, 'Guarulhos', 'SP', 3518800), (6, 6, 'Porto Alegre', 'RS', 4314902),
+           (7, 7, 'São José dos Campos', 'SP', 3549904), (8, 8, 'Bom Jesus', 'RS', 4302303);
+    INSERT INTO kovra_fin.cep (cep, logradouro, codigo_cidade, bairro)
+    VALUES ('01042-001', 'Rua Barão de Itapetininga', 1, 'República');
+
     ------------------------------------------------------------------ sequences
     -- Sequences continue after the keys generated here: each sequence
     -- sq_<table> draws the single-column primary key of <table>.

@@ -72,6 +72,17 @@ const std::vector<ComandoCli> &comandos() {
              "carga inicial do roteirizador da empresa: os produtos dos grupos marcados (uma família\n"
              "inteira ou pares família:grupo), os veículos (no Ravex, enviados um a um) ou os clientes\n"
              "faturados no período (padrão: últimos 360 dias)")},
+        {QStringLiteral("sefaz"), comandoSefaz,
+         QStringLiteral("CNPJ UF\n"
+                        "consulta o cadastro do CNPJ na SEFAZ da UF pelo servidor de documentos fiscais da\n"
+                        "empresa; mostra o cadastro lido e o código do resultado (0 habilitado, 1 não\n"
+                        "habilitado, 9 não consultado)")},
+        {QStringLiteral("cep"), comandoCep,
+         QStringLiteral(
+             "00000-000 | [--endereco TEXTO] [--bairro TEXTO] [--municipio TEXTO] [--uf UF]\n"
+             "[--limite N]\n"
+             "consulta um CEP no serviço de CEP (e o grava com sua cidade) ou pesquisa os CEPs de\n"
+             "um endereço (padrão: até 30)")},
     };
     return tabela;
 }

@@ -346,3 +346,46 @@ INSERT INTO kovra_fro.equipamento (codigo_equipamento, numero_placa, ativo_inati
 }
 
 } // namespace
+
+// The registration lookups from the command line: the parsed registration with its result code, a query
+// without an answer as 9 and exit 1, a postal code and the address search.
+TEST(Cli, SefazECep) {
+    BancoTeste t;
+    ServicoSimulado servico(
+        {u"edoc:usuario:senha-edoc"_s, u"cep:"_s + t.nomeBanco().toUpper() + u"11222333000181:Ab7654321"_s});
+    ConfiguracaoWeb configuracao(30, u"[Cep]\nEndereco=%1/WS/ConsultaCepWS.dll/soap/IVRKCep\nPrefixoHash=Ab\n"
+                                     "SufixoHash=7654321\n"_s.arg(servico.urlBase()));
+    t.executa(
+        u"INSERT INTO kovra_fis.empresa (codigo_empresa, razao_social, cgc) "
+        "VALUES (1, 'Bom Sabor', '11.222.333/0001-81');"
+        "INSERT INTO kovra_nfe.parametros VALUES (1, 'https://localhost', %1, 'G1', 'usuario', 'senha-edoc')"_s
+            .arg(servico.porta()));
+    const QStringList db{u"--db"_s, t.conninfo(), u"--empresa"_s, u"1"_s};
+
+    const Saida habilitado = roda(db + QStringList{u"sefaz"_s, u"12345670000155"_s, u"sp"_s});
+    EXPECT_EQ(habilitado.codigo, 0) << habilitado.erros.toStdString();
+    EXPECT_TRUE(habilitado.texto.contains(u"Nome: COMERCIO DE ALIMENTOS 12345670 & CIA LTDA\n"_s))
+        << habilitado.texto.toStdString();
+    EXPECT_TRUE(habilitado.texto.contains(u"\nCEP: 01042-001\nUF: SP\n"_s));
+    EXPECT_TRUE(habilitado.texto.endsWith(u"\nCNAE: 4639701\nResultado: 0\n"_s));
+    EXPECT_TRUE(
+        roda(db + QStringList{u"sefaz"_s, u"12345679000155"_s, u"SP"_s}).texto.endsWith(u"Resultado: 1\n"_s));
+    const Saida excecao = roda(db + QStringList{u"sefaz"_s, u"12345677000155"_s, u"SP"_s});
+    EXPECT_EQ(excecao.codigo, 1);
+    EXPECT_TRUE(
+        excecao.texto.contains(u"Motivo: Erro ao consultar a SEFAZ: servico paralisado temporariamente\n"_s))
+        << excecao.texto.toStdString();
+    EXPECT_TRUE(excecao.texto.endsWith(u"Resultado: 9\n"_s));
+
+    const Saida cep = roda(db + QStringList{u"cep"_s, u"78000-000"_s});
+    EXPECT_EQ(cep.codigo, 0) << cep.erros.toStdString();
+    EXPECT_TRUE(cep.texto.startsWith(u"CEP: 78000-000\nEndereço: Praça Alencastro\nBairro: Centro\n"
+                                     "Município: Cuiabá-MT (IBGE 5103403, cidade 1)\n"_s))
+        << cep.texto.toStdString();
+    EXPECT_EQ(roda(db + QStringList{u"cep"_s, u"99999999"_s}).texto, u"CEP não encontrado!\n"_s);
+    const Saida endereco =
+        roda(db + QStringList{u"cep"_s, u"--municipio"_s, u"bom jesus"_s, u"--uf"_s, u"PI"_s});
+    EXPECT_EQ(endereco.codigo, 0) << endereco.erros.toStdString();
+    EXPECT_TRUE(endereco.texto.contains(u"64900-000"_s)) << endereco.texto.toStdString();
+    EXPECT_FALSE(endereco.texto.contains(u"95290-000"_s));
+}

@@ -17,7 +17,8 @@ class ConfiguracaoWeb {
 public:
     static constexpr const char *kAplicacaoTrafegus = "042";
 
-    explicit ConfiguracaoWeb(int tempoLimite = 30);
+    // outrasSecoes: more INI text after those ("[Cep]\nEndereco=...\n").
+    explicit ConfiguracaoWeb(int tempoLimite = 30, const QString &outrasSecoes = QString());
     ~ConfiguracaoWeb();
     ConfiguracaoWeb(const ConfiguracaoWeb &) = delete;
     ConfiguracaoWeb &operator=(const ConfiguracaoWeb &) = delete;

@@ -29,3 +29,5 @@ int comandoDetalhes(const BancoDados &banco, const OpcoesCli &opcoes, QTextStrea
 int comandoViagem(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoLogIntegracao(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                          Interacao &interacao);
+int comandoSefaz(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
+int comandoCep(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);

@@ -4,6 +4,7 @@
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
+#include "common/web/ConfiguracaoWeb.h"
 #include "common/web/LeitorJson.h"
 #include "monitoring/ServicoMonitoramento.h"
 
@@ -50,11 +51,7 @@ bool sucessoPadrao(const RespostaHttp &resposta) {
 
 MonitoramentoViagens::MonitoramentoViagens(const BancoDados &banco, Interacao &interacao)
     : m_banco(banco), m_interacao(interacao) {
-    const Configuracao configuracao;
-    m_cliente.defineAutoridades(configuracao.valor(QStringLiteral("Web/CertificadosCA")).toString());
-    // The services answer within 30 seconds or the call fails; a deployment may ask for another limit.
-    const int segundos = configuracao.valor(QStringLiteral("Web/TempoLimite"), 30).toInt();
-    m_cliente.defineTempoLimite((segundos > 0 ? segundos : 30) * 1000);
+    aplicaConfiguracaoWeb(m_cliente, Configuracao());
 }
 
 MonitoramentoViagens::~MonitoramentoViagens() {

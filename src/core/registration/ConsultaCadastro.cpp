@@ -1,8 +1,7 @@
 #include "registration/ConsultaCadastro.h"
 
-#include "common/Erros.h"
+#include "registration/ConsultaSefaz.h"
 
-std::unique_ptr<ConsultaCadastro> criaConsultaCadastro(const QSqlDatabase &) {
-    throw Erro(
-        QStringLiteral("A consulta de cadastro na SEFAZ ainda não está disponível nesta versão do sistema."));
+std::unique_ptr<ConsultaCadastro> criaConsultaCadastro(const QSqlDatabase &banco) {
+    return std::make_unique<ConsultaSefaz>(BancoDados(banco.connectionName()));
 }
