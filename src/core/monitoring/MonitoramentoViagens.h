@@ -103,6 +103,9 @@ struct RequisicaoMonitoramento {
     // A failure ends the command (silent abort; the command writes the failure's log row) instead of
     // returning false to its flow.
     bool encerraComando = false;
+    // A resource without credentials or not in the registry ends the command (silent abort); a lookup
+    // that the flow can do without only reports it, sets vErro and returns no success.
+    bool semRecursoEncerra = true;
 };
 
 struct RespostaMonitoramento {

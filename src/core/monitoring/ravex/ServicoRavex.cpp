@@ -1,6 +1,7 @@
 #include "monitoring/ravex/ServicoRavex.h"
 
 #include "monitoring/ravex/CargaRavex.h"
+#include "monitoring/ravex/PedidoRavex.h"
 #include "monitoring/ravex/ViagemRavex.h"
 
 bool ServicoRavex::envia(MonitoramentoViagens &run) {
@@ -13,4 +14,8 @@ bool ServicoRavex::cancela(MonitoramentoViagens &run, int) {
 
 bool ServicoRavex::enviaCarga(MonitoramentoViagens &run) {
     return CargaRavex(run).envia();
+}
+
+bool ServicoRavex::enviaPedido(MonitoramentoViagens &run) {
+    return PedidoRavex(run).envia();
 }

@@ -13,4 +13,6 @@ public:
     bool cancela(MonitoramentoViagens &run, int status) override;
     // The vehicle of vCodigoEquipamento with its type and carrier (CargaRavex).
     bool enviaCarga(MonitoramentoViagens &run) override;
+    // The orders of list 1 with everything they refer to (PedidoRavex).
+    bool enviaPedido(MonitoramentoViagens &run) override;
 };
