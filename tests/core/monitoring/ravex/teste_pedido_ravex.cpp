@@ -1,6 +1,8 @@
 #include "../ViagemTeste.h"
 
 #include "common/bd/RotinasBanco.h"
+#include "routing/ExportacaoPedidos.h"
+#include "routing/ListaPedidos.h"
 
 using namespace Qt::StringLiterals;
 using namespace viagem_teste;
@@ -247,6 +249,24 @@ TEST_F(PedidoRavex, CidadeNaoEncontradaParaAntesDoPontoDeReferencia) {
                     "COALESCE(id_integracao_ravex, 0)) FROM kovra_fin.cliente WHERE codigo_cliente = 100"_s),
               u"35 0 0"_s);
     EXPECT_EQ(marcas(), u"3002:L:P:PED01052024.txt"_s);
+}
+
+// "Gerar" of the Ravex company as the command line runs it: the ticked pending orders go to the order flow
+// through list 1 and come back as the orders marked sent.
+TEST_F(PedidoRavex, GerarDaEmpresaRavexEnviaOsPedidosMarcados) {
+    ParametrosRoteirizacao parametros;
+    parametros.abre(t.banco(), 4);
+    ListaPedidos pendentes(TipoListaPedidos::Pendentes);
+    pendentes.abre(t.banco(), 4, QDate(2024, 5, 2), QDate(2024, 5, 2));
+    QVector<int> todas;
+    for (int l = 0; l < pendentes.rowCount(); ++l)
+        todas << l;
+    pendentes.aplicaSelecao(todas, ListaSelecionavel::Acao::Marcar);
+    ExportacaoPedidos exportacao(t.banco(), interacao, parametros, 4);
+    const ExportacaoPedidos::Resultado r = exportacao.enviaPedidos(pendentes);
+    EXPECT_EQ(r.pedidosMarcados, QList<int>({3003, 3004})) << linhas(Cor::Vermelho).join(u'\n').toStdString();
+    EXPECT_EQ(servico.requisicoes(kPedido).size(), 2u);
+    EXPECT_EQ(marcas(), u"3002:L:P:PED01052024.txt 3003:F:E:API 3004:F:E:API"_s);
 }
 
 } // namespace
