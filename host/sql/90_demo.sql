@@ -959,7 +959,15 @@ BEGIN
            (18, 1, 'localizarTransportadora', '/api/transportadora/', 0),
            (19, 1, 'enviarVeiculo', '/api/veiculo', 0),
            (20, 3, 'AtualizarViagem', '/viagem/:id_viagem/status', 0),
-           (21, 3, 'cancelarViagem', '/viagem/:id_viagem/status', 0);
+           (21, 3, 'cancelarViagem', '/viagem/:id_viagem/status', 0),
+           -- the order registration of the Ravex company's "Enviar"
+           (22, 1, 'enviarGrupoReferencia', '/api/grupo-referencia', 0),
+           (23, 1, 'obterEstado', '/api/estado/:pais/:sigla', 0),
+           (24, 1, 'obterCidade', '/api/estado/:estadoId/cidade/:nome', 0),
+           (25, 1, 'enviarPontoReferencia', '/api/ponto-referencia', 0),
+           (26, 1, 'enviarProdutos', '/api/produto', 0),
+           (27, 1, 'enviarPedido', '/api/pedido', 0),
+           (28, 1, 'enviarItensPedido', '/api/pedido/:id_pedido/item', 0);
 
     -- Each monitoring service has a company: PathFind (3) and Ravex (4) as
     -- their planners, Trafegus on the Roadnet company (5), Apisul on the

@@ -2,6 +2,7 @@
 
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
+#include "common/bd/RotinasBanco.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/ravex/RequisicaoRavex.h"
 #include "routing/RegrasItemPedido.h"
@@ -22,7 +23,7 @@ const QString kPedidosLista =
 // names one; the state, the city and their Ravex ids all come from the same place (the delivery place when
 // it has a state, else the client), so the lookups store the ids where the next reading takes them from
 // and a client's city is never sent for a delivery place in another one.
-const QString kPedido = QStringLiteral(
+const QString kPedido = QString::fromLatin1(
     "SELECT p.sequencial_pedido, p.data_entrega, p.data_emissao, p.valor, p.observacao, c.codigo_cliente, "
     "c.cgc, c.inscricao_estadual, c.razao_social, "
     "SUBSTR(KOVRA.SO_NUMERO(KOVRA_VEN.PKG_ENTIDADE_TELEFONE_ENTIDADE(c.id_entidade, NULL)), 1, 20) AS "
@@ -47,36 +48,41 @@ const QString kPedido = QStringLiteral(
     "CASE WHEN le.uf IS NOT NULL THEN le.id_cidade_ravex ELSE c.id_cidade_ravex END AS id_cidade_ravex, "
     "CASE WHEN le.uf IS NOT NULL THEN le.id_uf_ravex ELSE c.id_uf_ravex END AS id_uf_ravex, "
     "p.sequencial_local_entrega, tc.id_integracao_ravex AS gruporeferenciaid, "
-    "c.id_integracao_ravex AS pontoreferenciaid, p.id_integracao_ravex AS ped_integracao_ravex "
+    "c.id_integracao_ravex AS pontoreferenciaid, p.id_integracao_ravex AS ped_integracao_ravex, "
+    // Q_ValidaClienteRavex: the client's registration, read with the order
+    "c.sequencial_tipo_cliente, c.id_integracao_ravex AS cliente_integracao_ravex, "
+    "tc.id_integracao_ravex AS tipo_cliente_integracao_ravex, tc.descricao AS descricao_tipo_cliente, "
+    // Q_Peso: the weight the lists show for the order, over all its items; Ravex plans the load with it
+    "(SELECT CAST(ROUND(COALESCE(SUM(%1), 0), 2) AS varchar) FROM kovra_ven.item_pedido IT "
+    "LEFT JOIN kovra_ven.produto PR ON PR.sequencial_produto = IT.sequencial_produto "
+    "WHERE IT.codigo_empresa = p.codigo_empresa AND IT.sequencial_pedido = p.sequencial_pedido) AS "
+    "peso_pedido "
     "FROM kovra_ven.pedido p "
     "JOIN kovra_fin.cliente c ON c.codigo_cliente = COALESCE(p.codigo_cliente_remessa, p.codigo_cliente) "
     "LEFT JOIN kovra_fin.local_entrega le ON le.sequencial_local_entrega = p.sequencial_local_entrega "
     "LEFT JOIN kovra_fin.tipo_cliente tc ON tc.sequencial_tipo_cliente = c.sequencial_tipo_cliente "
-    "WHERE p.codigo_empresa = :codigo_empresa AND p.sequencial_pedido = :sequencial_pedido");
-
-const QString kValidaClienteRavex = QStringLiteral(
-    "SELECT c.codigo_cliente, c.sequencial_tipo_cliente, c.id_integracao_ravex AS cliente_integracao_ravex, "
-    "tc.id_integracao_ravex AS tipo_cliente_integracao_ravex, tc.descricao AS descricao_tipo_cliente "
-    "FROM kovra_fin.cliente c "
-    "LEFT JOIN kovra_fin.tipo_cliente tc ON tc.sequencial_tipo_cliente = c.sequencial_tipo_cliente "
-    "WHERE c.codigo_cliente = :codigo_cliente");
+    "WHERE p.codigo_empresa = :codigo_empresa ");
 
 const QString kItemPedido = QStringLiteral(
-    "SELECT it.quantidade, it.valor_unitario, it.sequencial_item_pedido, "
+    "SELECT it.quantidade, it.valor_unitario, it.sequencial_item_pedido, it.sequencial_pedido AS "
+    "ped_sequencial, "
     "it.id_integracao_ravex AS item_integracao_ravex, p.id_integracao_ravex AS ped_integracao_ravex, "
     "pr.id_integracao_ravex AS prod_integracao_ravex, pr.codigo_produto, pr.sequencial_produto, "
     "pr.descricao, "
     "pr.unidade_medida_indea, pr.peso_bruto, pr.peso_liquido, pr.preco_venda, "
-    "COUNT(*) OVER () AS total_registro "
+    "COUNT(*) OVER (PARTITION BY it.sequencial_pedido) AS total_registro "
     "FROM kovra_ven.item_pedido it "
     "JOIN kovra_ven.pedido p ON p.sequencial_pedido = it.sequencial_pedido "
     "JOIN kovra_ven.produto pr ON pr.sequencial_produto = it.sequencial_produto "
-    "WHERE it.codigo_empresa = :codigo_empresa AND it.sequencial_pedido = :sequencial_pedido "
-    "ORDER BY it.sequencial_item_pedido");
+    "WHERE it.codigo_empresa = :codigo_empresa ");
 
-const QString kPedidoIntegracao =
-    QStringLiteral("SELECT id_pedido_integracao, situacao_integracao FROM kovra_ven.pedido_integracao "
-                   "WHERE sequencial_pedido = :sequencial_pedido");
+// One order, or every order of list 1 of this session.
+const QString kUmPedido = QStringLiteral("AND p.sequencial_pedido = :sequencial_pedido");
+const QString kUmItem =
+    QStringLiteral("AND it.sequencial_pedido = :sequencial_pedido ORDER BY it.sequencial_item_pedido");
+const QString kLista =
+    QStringLiteral("AND EXISTS (SELECT 1 FROM kovra.clausula_in ci WHERE ci.chave = 1 "
+                   "AND ci.sessao = pg_backend_pid() AND ci.numero = %1.sequencial_pedido)");
 
 // A registration that Ravex declines is a failure like any other: the order cannot go without it.
 RequisicaoMonitoramento registro(const QString &recurso) {
@@ -110,43 +116,37 @@ QString PedidoRavex::numeroPedido() const {
 }
 
 std::optional<LinhaConsulta> PedidoRavex::dadosPedido() const {
-    Consulta q(m_run.banco(), kPedido);
+    Consulta q(m_run.banco(), kPedido.arg(RegrasItemPedido::peso()) + kUmPedido);
     q.param(QStringLiteral("codigo_empresa"), m_run.vCodigoEmpresa)
         .param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido)
         .executa();
     auto linhas = linhasConsulta(q);
     if (linhas.empty())
         return std::nullopt;
-    LinhaConsulta pedido = linhas.front();
-    Consulta cliente(m_run.banco(), kValidaClienteRavex);
-    cliente.param(QStringLiteral("codigo_cliente"), pedido.value(QStringLiteral("codigo_cliente"))).executa();
-    for (const LinhaConsulta &c : linhasConsulta(cliente))
-        for (auto it = c.cbegin(); it != c.cend(); ++it)
-            pedido.insert(it.key(), it.value());
-    return pedido;
+    return linhas.front();
 }
 
 std::vector<LinhaConsulta> PedidoRavex::itens() const {
-    Consulta q(m_run.banco(), kItemPedido);
+    Consulta q(m_run.banco(), kItemPedido + kUmItem);
     q.param(QStringLiteral("codigo_empresa"), m_run.vCodigoEmpresa)
         .param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido)
         .executa();
     return linhasConsulta(q);
 }
 
-QString PedidoRavex::peso() const {
-    // The weight the lists show for the order, over all its items: Ravex plans the vehicle's load with it.
-    Consulta q(
-        m_run.banco(),
-        QStringLiteral("SELECT CAST(ROUND(COALESCE(SUM(") + RegrasItemPedido::peso() +
-            QStringLiteral("), 0), 2) AS varchar) AS peso_bruto "
-                           "FROM kovra_ven.item_pedido IT "
-                           "LEFT JOIN kovra_ven.produto PR ON PR.sequencial_produto = IT.sequencial_produto "
-                           "WHERE IT.codigo_empresa = :codigo_empresa "
-                           "AND IT.sequencial_pedido = :sequencial_pedido"));
-    q.param(QStringLiteral("codigo_empresa"), m_run.vCodigoEmpresa)
-        .param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido);
-    return q.primeiroValor().toString();
+void PedidoRavex::leLista() {
+    m_lotePedidos.clear();
+    m_loteItens.clear();
+    Consulta pedidos(m_run.banco(), kPedido.arg(RegrasItemPedido::peso()) + kLista.arg(QStringLiteral("p")));
+    pedidos.param(QStringLiteral("codigo_empresa"), m_run.vCodigoEmpresa).executa();
+    for (LinhaConsulta &l : linhasConsulta(pedidos))
+        m_lotePedidos.emplace(l.value(QStringLiteral("sequencial_pedido")).toLongLong(), std::move(l));
+    Consulta itens(m_run.banco(), kItemPedido + kLista.arg(QStringLiteral("it")) +
+                                      QStringLiteral(" ORDER BY it.sequencial_item_pedido"));
+    itens.param(QStringLiteral("codigo_empresa"), m_run.vCodigoEmpresa).executa();
+    for (LinhaConsulta &l : linhasConsulta(itens))
+        m_loteItens[l.value(QStringLiteral("ped_sequencial")).toLongLong()].push_back(std::move(l));
+    m_loteValido = true;
 }
 
 bool PedidoRavex::envia() {
@@ -157,6 +157,9 @@ bool PedidoRavex::envia() {
         while (q.proxima())
             pedidos.push_back(q.valor(0).toLongLong());
     }
+    // The orders and their items are read at once: an order is read again on its own only once a
+    // registration (a client, a city, a product) may have changed what the first reading holds.
+    leLista();
     for (qint64 pedido : pedidos) {
         m_run.vSequencialPedido = static_cast<double>(pedido);
         m_run.exibirLog(QStringLiteral("Integrando Pedido ") + numeroPedido() + QStringLiteral("..."),
@@ -169,6 +172,7 @@ bool PedidoRavex::envia() {
 }
 
 bool PedidoRavex::enviaPedido() {
+    const qint64 numero = static_cast<qint64>(m_run.vSequencialPedido);
     auto abre = [this] {
         std::optional<LinhaConsulta> pedido = dadosPedido();
         if (!pedido)
@@ -177,7 +181,8 @@ bool PedidoRavex::enviaPedido() {
                        QStringLiteral("."));
         return *pedido;
     };
-    LinhaConsulta pedido = abre();
+    const auto lido = m_lotePedidos.find(numero);
+    LinhaConsulta pedido = m_loteValido && lido != m_lotePedidos.end() ? lido->second : abre();
 
     // A client without a type has no group to register: its reference point goes without one.
     if (semValor(pedido.value(QStringLiteral("tipo_cliente_integracao_ravex"))) &&
@@ -202,18 +207,31 @@ bool PedidoRavex::enviaPedido() {
     if (semValor(pedido.value(QStringLiteral("cliente_integracao_ravex"))))
         enviarPontoReferencia(abre());
 
-    for (const LinhaConsulta &item : itens()) {
+    const auto itensLidos = m_loteItens.find(numero);
+    std::vector<LinhaConsulta> itensPedido =
+        m_loteValido ? (itensLidos != m_loteItens.end() ? itensLidos->second : std::vector<LinhaConsulta>())
+                     : itens();
+    for (const LinhaConsulta &item : itensPedido) {
         if (semValor(item.value(QStringLiteral("prod_integracao_ravex"))) &&
             !m_produtosEnviados.contains(item.value(QStringLiteral("sequencial_produto")).toString()) &&
             !enviarProdutos(item))
             return false;
     }
 
-    pedido = abre();
-    if (semValor(pedido.value(QStringLiteral("ped_integracao_ravex"))) && !enviarPedido(pedido))
-        return false;
+    // What this order registered so far shows in its data and its items only when they are read again.
+    if (!m_loteValido) {
+        pedido = abre();
+        itensPedido = itens();
+    }
+    if (semValor(pedido.value(QStringLiteral("ped_integracao_ravex")))) {
+        const QString id = enviarPedido(pedido);
+        if (id.isNull())
+            return false;
+        // The items go under the order's new id.
+        for (LinhaConsulta &item : itensPedido)
+            item.insert(QStringLiteral("ped_integracao_ravex"), id);
+    }
 
-    const std::vector<LinhaConsulta> itensPedido = itens();
     int enviados = 0;
     for (const LinhaConsulta &item : itensPedido) {
         if (semValor(item.value(QStringLiteral("item_integracao_ravex"))) && !enviarItensPedido(item))
@@ -245,6 +263,7 @@ bool PedidoRavex::enviarGrupoReferencia(const LinhaConsulta &pedido) {
     r.identificadorPendente = QStringLiteral("Envio de Grupo de Referência Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - ");
     r.encerraComando = true;
+    m_loteValido = false;
     return m_run.requisita(r).ok;
 }
 
@@ -279,6 +298,8 @@ bool PedidoRavex::ObterEstado(const LinhaConsulta &pedido) {
     r.identificadorPendente = QStringLiteral("Localiza ObterEstado Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no ObterEstado - ");
     const RespostaMonitoramento resposta = m_run.requisita(r);
+    if (resposta.ok)
+        m_loteValido = false;
     return resposta.ok || resposta.recusada;
 }
 
@@ -298,6 +319,8 @@ bool PedidoRavex::ObterCidade(const LinhaConsulta &pedido) {
     r.identificadorPendente = QStringLiteral("Localiza ObterCidade Pendente");
     r.sufixoFalha.clear();
     const RespostaMonitoramento resposta = m_run.requisita(r);
+    if (resposta.ok)
+        m_loteValido = false;
     return resposta.ok || resposta.recusada;
 }
 
@@ -340,6 +363,7 @@ void PedidoRavex::enviarPontoReferencia(const LinhaConsulta &pedido) {
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Ponto de Referência - ");
     r.encerraComando = true;
     m_run.requisita(r);
+    m_loteValido = false;
 }
 
 bool PedidoRavex::enviarProdutos(const LinhaConsulta &item) {
@@ -362,14 +386,13 @@ bool PedidoRavex::enviarProdutos(const LinhaConsulta &item) {
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Produto - ");
     if (!m_run.requisita(r).ok)
         return false;
+    m_loteValido = false;
     m_produtosEnviados.insert(item.value(QStringLiteral("sequencial_produto")).toString());
     return true;
 }
 
-bool PedidoRavex::enviarPedido(const LinhaConsulta &pedido) {
+QString PedidoRavex::enviarPedido(const LinhaConsulta &pedido) {
     LinhaConsulta dados = pedido;
-    const QString peso = this->peso();
-    dados.insert(QStringLiteral("peso_pedido"), peso);
     dados.insert(QStringLiteral("id_empresa_ravex"), m_run.parametros().id_empresa_ravex);
     RequisicaoMonitoramento r = registro(QStringLiteral("enviarPedido"));
     r.mensagemInicio = QStringLiteral("Enviando Pedido");
@@ -390,7 +413,8 @@ bool PedidoRavex::enviarPedido(const LinhaConsulta &pedido) {
     r.identificadorPendente = QStringLiteral("Envio de Pedido Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Pedido - ");
     r.sufixoFalha = QStringLiteral(", verique no console de integração");
-    return m_run.requisita(r).ok;
+    const RespostaMonitoramento resposta = m_run.requisita(r);
+    return resposta.ok ? (resposta.id.isNull() ? QStringLiteral("") : resposta.id) : QString();
 }
 
 bool PedidoRavex::enviarItensPedido(const LinhaConsulta &item) {
@@ -416,26 +440,19 @@ bool PedidoRavex::enviarItensPedido(const LinhaConsulta &item) {
 }
 
 void PedidoRavex::marcaPedidoIntegrado() {
-    Consulta q(m_run.banco(), kPedidoIntegracao);
-    q.param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido).executa();
-    if (q.proxima()) {
-        if (q.texto(QStringLiteral("situacao_integracao")) == QLatin1String("E"))
-            return;
-        Consulta atualiza(m_run.banco(),
-                          QStringLiteral("UPDATE kovra_ven.pedido_integracao SET situacao_integracao = 'E' "
-                                         "WHERE id_pedido_integracao = :id_pedido_integracao"));
-        atualiza
-            .param(QStringLiteral("id_pedido_integracao"), q.valor(QStringLiteral("id_pedido_integracao")))
-            .executa();
-        return;
-    }
-    Consulta insere(m_run.banco(),
-                    QStringLiteral("INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, "
-                                   "sequencial_pedido, situacao_pedido, situacao_integracao, nome_arquivo) "
-                                   "VALUES (:id_pedido_integracao, :sequencial_pedido, 'F', 'E', 'API')"));
-    insere
-        .param(QStringLiteral("id_pedido_integracao"),
-               m_run.Sequence(QStringLiteral("kovra_ven.sq_pedido_integracao")))
-        .param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido)
-        .executa();
+    // Q_PedidoIntegracao and its insert-or-update in one statement: a mark other than "E" becomes "E", an
+    // order without one gets its row.
+    Consulta marca(
+        m_run.banco(),
+        QStringLiteral("WITH existente AS (SELECT id_pedido_integracao, situacao_integracao "
+                       "FROM kovra_ven.pedido_integracao WHERE sequencial_pedido = :sequencial_pedido), "
+                       "atualizado AS (UPDATE kovra_ven.pedido_integracao pi SET situacao_integracao = 'E' "
+                       "FROM existente e WHERE pi.id_pedido_integracao = e.id_pedido_integracao "
+                       "AND COALESCE(e.situacao_integracao, '') <> 'E' RETURNING 1) "
+                       "INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
+                       "situacao_pedido, situacao_integracao, nome_arquivo) SELECT ") +
+            ExpressaoProximoSequencial(QStringLiteral("kovra_ven.sq_pedido_integracao")) +
+            QStringLiteral(", CAST(:sequencial_pedido AS integer), 'F', 'E', 'API' "
+                           "WHERE NOT EXISTS (SELECT 1 FROM existente)"));
+    marca.param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido).executa();
 }

@@ -4,6 +4,7 @@
 #include "monitoring/CorpoMonitoramento.h"
 
 #include <QSet>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -22,12 +23,11 @@ public:
     bool envia();
 
     // openQuerys("EnviaPedidoRavex"): Q_Pedido of the run's vSequencialPedido with the client's
-    // registration (Q_ValidaClienteRavex); no row for an order the company does not have.
+    // registration (Q_ValidaClienteRavex) and the order's weight (Q_Peso, two decimals and a point); no row
+    // for an order the company does not have.
     std::optional<LinhaConsulta> dadosPedido() const;
     // Q_ItemPedido: the order's items with their products.
     std::vector<LinhaConsulta> itens() const;
-    // Q_Peso: the order's gross weight, two decimals and a point.
-    QString peso() const;
 
 private:
     bool enviaPedido();
@@ -36,13 +36,21 @@ private:
     bool ObterCidade(const LinhaConsulta &pedido);
     void enviarPontoReferencia(const LinhaConsulta &pedido);
     bool enviarProdutos(const LinhaConsulta &item);
-    bool enviarPedido(const LinhaConsulta &pedido);
+    // The order's new Ravex id; null when the registration failed.
+    QString enviarPedido(const LinhaConsulta &pedido);
     bool enviarItensPedido(const LinhaConsulta &item);
     void marcaPedidoIntegrado();
+    // Q_Pedido and Q_ItemPedido of every order of list 1 at once.
+    void leLista();
     QString numeroPedido() const;
 
     MonitoramentoViagens &m_run;
     ConfiguracaoRegional m_regional;
     // Products registered by this command: an order holding the same product twice sends it once.
     QSet<QString> m_produtosEnviados;
+    // The orders of list 1 and their items as leLista() read them, until a registration of something the
+    // orders share (a client's type, state, city or itself, a product) makes that reading stale.
+    std::map<qint64, LinhaConsulta> m_lotePedidos;
+    std::map<qint64, std::vector<LinhaConsulta>> m_loteItens;
+    bool m_loteValido = false;
 };
