@@ -350,6 +350,122 @@ void adicionaPlanejamento(Servico &servico, Estado &estado) {
                  });
 }
 
+// Comparison of names as Ravex makes it: without regard to case (ASCII letters).
+std::string minusculas(std::string texto) {
+    for (char &c : texto)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return texto;
+}
+
+// The text of a JSON member, a number written as its digits.
+std::string textoMembro(const Json &objeto, const char *membro) {
+    if (!objeto.is_object() || !objeto.contains(membro))
+        return std::string();
+    const Json &valor = objeto[membro];
+    return valor.is_string() ? valor.get<std::string>() : valor.dump();
+}
+
+// What Ravex knows before anyone registers anything: the states of Brazil (by their IBGE codes) and, until a
+// test says otherwise ("cidadesSobDemanda" false, then only the "cidades" seeded), every city of them: a
+// city asked for the first time is given an id and kept.
+void semeiaLocais(Estado &estado) {
+    static const std::pair<const char *, int> ufs[] = {
+        {"RO", 11}, {"AC", 12}, {"AM", 13}, {"RR", 14}, {"PA", 15}, {"AP", 16}, {"TO", 17},
+        {"MA", 21}, {"PI", 22}, {"CE", 23}, {"RN", 24}, {"PB", 25}, {"PE", 26}, {"AL", 27},
+        {"SE", 28}, {"BA", 29}, {"MG", 31}, {"ES", 32}, {"RJ", 33}, {"SP", 35}, {"PR", 41},
+        {"SC", 42}, {"RS", 43}, {"MS", 50}, {"MT", 51}, {"GO", 52}, {"DF", 53}};
+    estado.dados("ravex", [](Json &dados) {
+        for (const auto &[sigla, id] : ufs)
+            dados["estados"][std::to_string(id)] = {{"sigla", sigla}, {"pais", "Brasil"}};
+        dados["cidades"] = Json::object();
+        dados["cidadesSobDemanda"] = true;
+        return 0;
+    });
+}
+
+// What an order refers to and the order with its items: reference groups, reference points and products
+// registered (each kept under its member by id), states and cities looked up among those a test or the
+// demo seeded under "estados" ({"<id>": {"sigla": "SP", "pais": "Brasil"}}) and "cidades"
+// ({"<id>": {"estadoId": "<id>", "nome": "São Paulo"}}), and the orders kept under "pedidos" as
+// {"<id>": {"corpo": <order>, "itens": {"<id>": <item>}}}, which the route planning reads.
+void adicionaPedidos(Servico &servico, Estado &estado) {
+    adicionaCadastro(servico, estado, "/ravex/api/grupo-referencia", "gruposReferencia", {"nome"});
+    adicionaCadastro(servico, estado, "/ravex/api/ponto-referencia", "pontosReferencia",
+                     {"codigo", "nome", "cidadeId", "grupoReferenciaId"});
+    adicionaCadastro(servico, estado, "/ravex/api/produto", "produtos", {"codigo", "descricao"});
+
+    servico.rota("GET", "/ravex/api/estado/*/*",
+                 [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
+                     const std::string pais = minusculas(segmentoCaminho(requisicao.path, 3));
+                     const std::string sigla = minusculas(segmentoCaminho(requisicao.path, 4));
+                     const Json achado = estado.dados("ravex", [&](Json &dados) -> Json {
+                         for (const auto &[id, uf] : dados["estados"].items())
+                             if (minusculas(textoMembro(uf, "sigla")) == sigla &&
+                                 minusculas(textoMembro(uf, "pais")) == pais)
+                                 return {{"id", std::stoll(id)}, {"sigla", uf["sigla"]}};
+                         return nullptr;
+                     });
+                     if (achado.is_null())
+                         return recusa(resposta, "Estado não encontrado.");
+                     sucesso(resposta, achado);
+                 });
+
+    servico.rota("GET", "/ravex/api/estado/*/cidade/*",
+                 [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
+                     const std::string uf = segmentoCaminho(requisicao.path, 3);
+                     const std::string nome = minusculas(segmentoCaminho(requisicao.path, 5));
+                     const std::string nomeDado = segmentoCaminho(requisicao.path, 5);
+                     // drawn beforehand: the counter shares the data's lock
+                     const long long novo = estado.proximoId();
+                     const Json achada = estado.dados("ravex", [&](Json &dados) -> Json {
+                         for (const auto &[id, cidade] : dados["cidades"].items())
+                             if (!uf.empty() && textoMembro(cidade, "estadoId") == uf &&
+                                 minusculas(textoMembro(cidade, "nome")) == nome)
+                                 return {{"id", std::stoll(id)}, {"nome", cidade["nome"]}};
+                         if (uf.empty() || nome.empty() || !dados.value("cidadesSobDemanda", false) ||
+                             !dados["estados"].contains(uf))
+                             return nullptr;
+                         dados["cidades"][std::to_string(novo)] = {{"estadoId", uf}, {"nome", nomeDado}};
+                         return {{"id", novo}, {"nome", nomeDado}};
+                     });
+                     if (achada.is_null())
+                         return recusa(resposta, "Cidade não encontrada.");
+                     sucesso(resposta, achada);
+                 });
+
+    servico.rota("POST", "/ravex/api/pedido",
+                 [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
+                     const Json corpo = corpoJson(requisicao);
+                     if (!corpoValido(resposta, corpo, {"numero", "unidadeId", "pontoReferenciaId"}))
+                         return;
+                     const long long id = estado.proximoId();
+                     estado.dados("ravex", [&](Json &dados) {
+                         dados["pedidos"][std::to_string(id)] = {{"corpo", corpo}, {"itens", Json::object()}};
+                         return 0;
+                     });
+                     sucesso(resposta, id);
+                 });
+
+    servico.rota("POST", "/ravex/api/pedido/*/item",
+                 [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
+                     const Json corpo = corpoJson(requisicao);
+                     if (!corpoValido(resposta, corpo, {"quantidade", "produtoId"}))
+                         return;
+                     const std::string pedido = segmentoCaminho(requisicao.path, 3);
+                     const long long id = estado.proximoId();
+                     const bool guardado = estado.dados("ravex", [&](Json &dados) {
+                         Json &pedidos = dados["pedidos"];
+                         if (!pedidos.is_object() || !pedidos.contains(pedido))
+                             return false;
+                         pedidos[pedido]["itens"][std::to_string(id)] = corpo;
+                         return true;
+                     });
+                     if (!guardado)
+                         return recusa(resposta, "Pedido não encontrado.");
+                     sucesso(resposta, id);
+                 });
+}
 } // namespace
 
 Servico ravex(Estado &estado) {
@@ -386,6 +502,8 @@ Servico ravex(Estado &estado) {
     adicionaViagemFaturada(servico, estado);
     adicionaFrota(servico, estado);
     adicionaPlanejamento(servico, estado);
+    adicionaPedidos(servico, estado);
+    semeiaLocais(estado);
     adicionaRecursoTeste(servico, estado);
     return servico;
 }

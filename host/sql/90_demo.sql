@@ -1038,7 +1038,15 @@ BEGIN
            (27, 3, 'EnviarAjudante', '/ajudante', 0),
            (28, 3, 'BuscarTransportador', '/transportador/', 0),
            (29, 3, 'EnviarTransportador', '/transportador', 0),
-           (30, 3, 'InserirViagem', '/viagem', 0);
+           (30, 3, 'InserirViagem', '/viagem', 0),
+           -- the order registration of the Ravex company's "Enviar"
+           (31, 1, 'enviarGrupoReferencia', '/api/grupo-referencia', 0),
+           (32, 1, 'obterEstado', '/api/estado/:pais/:sigla', 0),
+           (33, 1, 'obterCidade', '/api/estado/:estadoId/cidade/:nome', 0),
+           (34, 1, 'enviarPontoReferencia', '/api/ponto-referencia', 0),
+           (35, 1, 'enviarProdutos', '/api/produto', 0),
+           (36, 1, 'enviarPedido', '/api/pedido', 0),
+           (37, 1, 'enviarItensPedido', '/api/pedido/:id_pedido/item', 0);
 
     -- Each monitoring service has a company: PathFind (3) and Ravex (4) as
     -- their planners, Trafegus on the Roadnet company (5), Apisul on the

@@ -31,7 +31,9 @@ QVector<int> linhasDosPedidos(const ListaPedidos &lista, const QString &pedidos,
 }
 
 void imprimeResultado(const ExportacaoPedidos::Resultado &resultado, QTextStream &saida) {
-    saida << "Arquivos gerados:" << Qt::endl;
+    // A planner served by a web service writes no file.
+    if (!resultado.arquivos.isEmpty())
+        saida << "Arquivos gerados:" << Qt::endl;
     for (const QString &arquivo : resultado.arquivos)
         saida << "  " << QDir::toNativeSeparators(arquivo) << Qt::endl;
     QStringList marcados;

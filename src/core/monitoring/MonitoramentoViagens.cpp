@@ -510,14 +510,18 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
     const RecursoIntegracao recurso = recursoIntegracao(r.recurso, vIdApi);
     m_ultimoNomeRecurso = recurso.nome_recurso;
     guardaSegredo(recurso.senha);
-    if (!recurso.temLogin()) {
-        registraFalha(999, nome, QString(), QStringLiteral("Autenticação Pendente"), kLoginNaoParametrizado);
-        throw AbortoSilencioso();
-    }
-    if (!recurso.registrado(r.recurso)) {
-        registraFalha(999, nome, QString(), QStringLiteral("Recurso Pendente"),
-                      naoParametrizadoNaApi(r.recurso, vIdApi));
-        throw AbortoSilencioso();
+    if (!recurso.temLogin() || !recurso.registrado(r.recurso)) {
+        if (!recurso.temLogin())
+            registraFalha(999, nome, QString(), QStringLiteral("Autenticação Pendente"),
+                          kLoginNaoParametrizado);
+        else
+            registraFalha(999, nome, QString(), QStringLiteral("Recurso Pendente"),
+                          naoParametrizadoNaApi(r.recurso, vIdApi));
+        if (r.semRecursoEncerra)
+            throw AbortoSilencioso();
+        RespostaMonitoramento semRecurso;
+        semRecurso.status = 999;
+        return semRecurso;
     }
 
     RequisicaoHttp pedido;
@@ -594,7 +598,9 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
         return resultado;
     }
     if (ok) {
-        exibirLog(r.mensagemSucesso, r.corSucesso);
+        // A step that is only one part of a record (the order before its items) says nothing of its own.
+        if (!r.mensagemSucesso.isEmpty())
+            exibirLog(r.mensagemSucesso, r.corSucesso);
         GravaLogIntegracao(r.recurso, r.operacao,
                            r.identificadorRetornado ? resultado.id : r.identificadorSucesso, resultado.texto,
                            envio, r.chaveLog.isNull() ? resultado.id : r.chaveLog, vStatusCode, vIdApi);

@@ -127,6 +127,9 @@ struct RequisicaoMonitoramento {
     // A failure ends the command with an error carrying the reply's text (the part `textoFalha` gives
     // when there is one) instead of a silent abort.
     bool falhaComErro = false;
+    // A resource without credentials or not in the registry ends the command (silent abort); a lookup
+    // that the flow can do without only reports it, sets vErro and returns no success.
+    bool semRecursoEncerra = true;
 };
 
 struct RespostaMonitoramento {

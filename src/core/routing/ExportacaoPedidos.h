@@ -61,6 +61,10 @@ public:
 
     // Reloads the screen's lists (the "Localizar" command); empty for the command line.
     std::function<void()> atualizaListas;
+    // Runs the service's "Envia Pedidos" over the orders of list 1 (`pedidoAtual` is the order the screen
+    // points at): the screen shows the monitoring form in its background mode. When not given, the
+    // monitoring run tells its progress through this run's Interacao (the command line).
+    std::function<void(int pedidoAtual)> enviaPedidosServico;
 
     const Planejador &planejador() const { return m_parametros.planejador(); }
 

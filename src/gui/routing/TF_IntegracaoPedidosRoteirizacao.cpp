@@ -619,6 +619,20 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
     // The planner of the company the lists were loaded for decides: a service takes every ticked
     // pending order ("Enviar"), whatever tab is active.
     if (exportacao.planejador().enviaPorServico()) {
+        // The monitoring form in its background mode sends the orders; its log stays up until the user
+        // closes it, then the lists show what was sent.
+        exportacao.enviaPedidosServico = [this](int pedidoAtual) {
+            const QModelIndex atual = cxGridPendentes->tabela()->currentIndex();
+            if (atual.isValid())
+                pedidoAtual = Q_Pedidos
+                                  .valor(cxGridPendentes->filtro()->mapToSource(atual).row(),
+                                         QStringLiteral("SEQUENCIAL_PEDIDO"))
+                                  .toInt();
+            TF_IntegracaoMonitoramentoViagens monitoramento(m_banco, this);
+            monitoramento.monitoramento().vCodigoEmpresa = empresaEscolhida();
+            monitoramento.monitoramento().vSequencialPedido = pedidoAtual;
+            monitoramento.executaEmSegundoPlano(&TF_IntegracaoMonitoramentoViagens::btnEnviaPedidosClick);
+        };
         exportacao.enviaPedidos(Q_Pedidos);
         return;
     }

@@ -237,22 +237,42 @@ TEST_F(ExportacaoTeste, SemPedidoMarcadoPorLayout) {
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }
 
-// Ravex takes the ticked pending orders through its service ("Enviar"): none ticked is a warning, and
-// this version says the service is not there yet; nothing is written or marked either way.
+// Ravex takes the ticked pending orders through its service ("Enviar"): none ticked is a warning; the
+// ticked ones go to the service's order flow in list 1, which marks them itself; the lists are refreshed
+// after it and the run writes no file and no mark of its own.
 TEST_F(ExportacaoTeste, EnviarDoRavex) {
-    pedidos(4, {{1, 100}});
+    pedidos(4, {{1, 100}, {2, 100}, {3, 100}});
     parametros.abre(t.banco(), 4);
     ASSERT_TRUE(parametros.planejador().enviaPorServico());
     pendentes.abre(t.banco(), 4, D, D);
     ExportacaoPedidos exportacao(t.banco(), interacao, parametros, 4);
+    exportacao.atualizaListas = [&] { ++atualizacoes; };
+    QString lista1;
+    int chamadas = 0;
+    exportacao.enviaPedidosServico = [&](int atual) {
+        ++chamadas;
+        lista1 = t.valor(u"SELECT string_agg(numero::text, ',' ORDER BY numero) FROM kovra.clausula_in "
+                         "WHERE chave = 1 AND sessao = pg_backend_pid()"_s)
+                     .toString();
+        EXPECT_EQ(atual, 1);
+        // the service's flow marks the orders whose items all went through: here only order 3
+        t.executa(u"INSERT INTO kovra_ven.pedido_integracao VALUES (90, 3, 'F', 'E', 'API')"_s);
+    };
     executaComando(interacao, [&] { exportacao.enviaPedidos(pendentes); });
     EXPECT_EQ(interacao.textos(Tipo::Aviso),
               QStringList{u"É necessário selecionar ao menos um pedido. Por favor verifique."_s});
-    pendentes.aplicaSelecao({0}, ListaSelecionavel::Acao::Marcar);
-    executaComando(interacao, [&] { exportacao.enviaPedidos(pendentes); });
-    EXPECT_EQ(interacao.textos(Tipo::Falha),
-              QStringList{u"O envio de pedidos ao Ravex ainda não está disponível nesta versão."_s});
-    EXPECT_EQ(marcados(), 0);
+    EXPECT_EQ(chamadas, 0);
+
+    pendentes.aplicaSelecao({0, 2}, ListaSelecionavel::Acao::Marcar);
+    ExportacaoPedidos::Resultado r;
+    executaComando(interacao, [&] { r = exportacao.enviaPedidos(pendentes); });
+    EXPECT_TRUE(interacao.textos(Tipo::Falha).isEmpty())
+        << interacao.textos(Tipo::Falha).join(u'\n').toStdString();
+    EXPECT_EQ(chamadas, 1);
+    EXPECT_EQ(lista1, u"1,3"_s);
+    EXPECT_EQ(r.pedidosMarcados, QList<int>{3});
+    EXPECT_EQ(atualizacoes, 1);
+    EXPECT_EQ(marcados(), 1);
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }
 

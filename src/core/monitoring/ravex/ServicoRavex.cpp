@@ -1,6 +1,7 @@
 #include "monitoring/ravex/ServicoRavex.h"
 
 #include "monitoring/ravex/CargaRavex.h"
+#include "monitoring/ravex/PedidoRavex.h"
 #include "monitoring/ravex/RotasRavex.h"
 #include "monitoring/ravex/ViagemRavex.h"
 
@@ -18,4 +19,8 @@ bool ServicoRavex::enviaCarga(MonitoramentoViagens &run) {
 
 bool ServicoRavex::processaRetorno(MonitoramentoViagens &run) {
     return RotasRavex(run).obterRotas();
+}
+
+bool ServicoRavex::enviaPedido(MonitoramentoViagens &run) {
+    return PedidoRavex(run).envia();
 }

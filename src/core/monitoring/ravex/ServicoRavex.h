@@ -15,4 +15,6 @@ public:
     bool enviaCarga(MonitoramentoViagens &run) override;
     // The routes planned since the last retrieval, as manifests of the company (RotasRavex).
     bool processaRetorno(MonitoramentoViagens &run) override;
+    // The orders of list 1 with everything they refer to (PedidoRavex).
+    bool enviaPedido(MonitoramentoViagens &run) override;
 };

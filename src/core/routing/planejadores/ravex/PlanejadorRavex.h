@@ -2,8 +2,9 @@
 
 #include "routing/Planejador.h"
 
-// Ravex 2.0: "Gerar" reads "Enviar" and hands the orders to the Ravex service; the routes come back from
-// the service, and a Ravex run is never undone here.
+// Ravex 2.0: "Gerar" reads "Enviar" and hands the ticked orders (list 1) to the trip-monitoring run's
+// "Envia Pedidos", which registers them at Ravex and marks each one sent; the routes come back from the
+// service.
 class PlanejadorRavex : public Planejador {
 public:
     AparenciaLayout aparencia() const override;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "common/Configuracao.h"
+#include "monitoring/CorpoMonitoramento.h"
+
+#include <QSet>
+#include <map>
+#include <optional>
+#include <vector>
+
+class MonitoramentoViagens;
+
+// The orders of list 1 registered at Ravex so it can plan them: for each order, whatever it refers to and
+// Ravex does not know yet (the client's type, the state and city of its delivery address, the client, the
+// products), then the order and its items, each Ravex id kept in the ERP row it registered. What already
+// has its id is not sent again, so a command that stopped half-way resumes where it stopped. An order
+// whose items all went through is marked as sent ("E") for the route-planning lists.
+class PedidoRavex {
+public:
+    explicit PedidoRavex(MonitoramentoViagens &run);
+
+    // "Envia Pedido": every order of list 1, in order, stopping at the first failure.
+    bool envia();
+
+    // openQuerys("EnviaPedidoRavex"): Q_Pedido of the run's vSequencialPedido with the client's
+    // registration (Q_ValidaClienteRavex) and the order's weight (Q_Peso, two decimals and a point); no row
+    // for an order the company does not have.
+    std::optional<LinhaConsulta> dadosPedido() const;
+    // Q_ItemPedido: the order's items with their products.
+    std::vector<LinhaConsulta> itens() const;
+
+private:
+    bool enviaPedido();
+    bool enviarGrupoReferencia(const LinhaConsulta &pedido);
+    bool ObterEstado(const LinhaConsulta &pedido);
+    bool ObterCidade(const LinhaConsulta &pedido);
+    void enviarPontoReferencia(const LinhaConsulta &pedido);
+    bool enviarProdutos(const LinhaConsulta &item);
+    // The order's new Ravex id; null when the registration failed.
+    QString enviarPedido(const LinhaConsulta &pedido);
+    bool enviarItensPedido(const LinhaConsulta &item);
+    void marcaPedidoIntegrado();
+    // Q_Pedido and Q_ItemPedido of every order of list 1 at once.
+    void leLista();
+    QString numeroPedido() const;
+
+    MonitoramentoViagens &m_run;
+    ConfiguracaoRegional m_regional;
+    // Products registered by this command: an order holding the same product twice sends it once.
+    QSet<QString> m_produtosEnviados;
+    // The orders of list 1 and their items as leLista() read them, until a registration of something the
+    // orders share (a client's type, state, city or itself, a product) makes that reading stale.
+    std::map<qint64, LinhaConsulta> m_lotePedidos;
+    std::map<qint64, std::vector<LinhaConsulta>> m_loteItens;
+    bool m_loteValido = false;
+};
