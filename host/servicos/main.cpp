@@ -1,8 +1,8 @@
-// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus) played on one HTTPS port
-// of 127.0.0.1, for the tests and the demo. It accepts the accounts it is given on the command line, issues
-// and checks tokens as the real services do, records every request and answers the control API the tests
-// use to script failures and slow replies. It shares no code with the plug-in: the plug-in's HTTP client
-// must stand on the protocol alone.
+// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus, Apisul) played on one
+// HTTPS port of 127.0.0.1, for the tests and the demo. It accepts the accounts it is given on the command
+// line, issues and checks tokens as the real services do, records every request and answers the control API
+// the tests use to script failures and slow replies. It shares no code with the plug-in: the plug-in's HTTP
+// client must stand on the protocol alone.
 //
 //   servicos_simulados --porta N --certificado servidor.pem --chave servidor.key
 //                      [--credencial SERVICO:USUARIO:SENHA]... [--operador CODIGO_OPERACAO_PATHFIND]
@@ -116,6 +116,7 @@ int main(int argc, char **argv) {
         servicos.push_back(ravex(estado));
         servicos.push_back(pathFind(estado, opcoes.operador));
         servicos.push_back(trafegus(estado));
+        servicos.push_back(apisul(estado));
         Servidor servidor(opcoes.certificado, opcoes.chave, estado, std::move(servicos));
         const int porta = servidor.abre(opcoes.porta);
 

@@ -19,6 +19,8 @@ public:
 
     explicit ConfiguracaoWeb(int tempoLimite = 30);
     ~ConfiguracaoWeb();
+    // Sets one more setting ("Apisul/EnderecoSMP") for as long as this lives.
+    void define(const QString &chave, const QString &valor);
     ConfiguracaoWeb(const ConfiguracaoWeb &) = delete;
     ConfiguracaoWeb &operator=(const ConfiguracaoWeb &) = delete;
 
