@@ -7,6 +7,7 @@
 #include "monitoring/apisul/ISMP.h"
 
 #include <QTimeZone>
+#include <optional>
 
 using namespace apisul;
 
@@ -220,6 +221,43 @@ template <class T> T smpDoRomaneio(const MonitoramentoViagens &run) {
     return smp;
 }
 
+// A reply that did not accept the request: its error messages in red and one log row.
+bool recusou(MonitoramentoViagens &run, const QString &identificador, const RetornoModelo &retorno,
+             const QString &envio) {
+    if (retorno.TransacaoOk.value_or(false))
+        return false;
+    exibeErros(run, retorno.MensagensErro);
+    registra(run, identificador, run.textoProgresso(), envio, 400);
+    return true;
+}
+
+// Whether the manifest has an SMP to look up or cancel; tells the user when it has none.
+bool temSMP(MonitoramentoViagens &run) {
+    run.leStatusRomaneio();
+    if (!run.NumeroSMP.isEmpty())
+        return true;
+    run.exibirLog(kSemSMP, Cor::Azul);
+    return false;
+}
+
+// A look-up or cancellation of the manifest's SMP, through a proxy of its own (the InsereSMP request kept
+// for the log is not touched). A call that raised or a reply that refused is told, and gives no reply.
+template <class R, class F>
+std::optional<R> chamaSMP(MonitoramentoViagens &run, const QString &identificador, int statusFalha,
+                          F chamada) {
+    R retorno;
+    try {
+        ISMP servico(run.cliente(), enderecoSMP());
+        retorno = chamada(servico);
+    } catch (const Erro &e) {
+        falhaChamada(run, identificador, e.mensagem(), QString(), statusFalha);
+        return std::nullopt;
+    }
+    if (recusou(run, identificador, retorno, QString()))
+        return std::nullopt;
+    return retorno;
+}
+
 } // namespace
 
 bool ServicoApisul::envia(MonitoramentoViagens &run) {
@@ -234,11 +272,8 @@ bool ServicoApisul::envia(MonitoramentoViagens &run) {
         run.exibirLog(QStringLiteral("Enviando Romaneio:") + run.chaveRomaneio(), Cor::Preto);
         const qint32 token = tokenApisul(run);
         const RetornoInsereSMP retorno = servico.InsereSMP(token, montaSMP(run));
-        if (!retorno.TransacaoOk.value_or(false)) {
-            exibeErros(run, retorno.MensagensErro);
-            registra(run, identificador, run.textoProgresso(), servico.requisicaoRegistrada(), 400);
+        if (recusou(run, identificador, retorno, servico.requisicaoRegistrada()))
             return false;
-        }
         exibeMensagens(run, retorno.MensagensSucesso, Cor::Verde);
         // An accepted SMP is kept on the manifest whether or not the service sent a success message with
         // it: without its number and year it could neither be looked up nor cancelled, and the next
@@ -273,53 +308,33 @@ bool ServicoApisul::envia(MonitoramentoViagens &run) {
 
 bool ServicoApisul::resolve(MonitoramentoViagens &run, int) {
     const QString identificador = QStringLiteral("BuscaSMP");
-    run.leStatusRomaneio();
-    if (run.NumeroSMP.isEmpty()) {
-        run.exibirLog(kSemSMP, Cor::Azul);
+    if (!temSMP(run))
         return true;
-    }
     run.exibirLog(QStringLiteral("Iniciando Busca Romaneio:") + run.chaveRomaneio(), Cor::Preto);
     const qint32 token = tokenApisul(run);
-    RetornoBuscaSMP retorno;
-    try {
-        ISMP servico(run.cliente(), enderecoSMP());
-        retorno = servico.BuscaSMP(token, smpDoRomaneio<BuscaSMPModeloIntegracao>(run));
-    } catch (const Erro &e) {
-        return falhaChamada(run, identificador, e.mensagem(), QString(), 500);
-    }
-    if (!retorno.TransacaoOk.value_or(false)) {
-        exibeErros(run, retorno.MensagensErro);
-        registra(run, identificador, run.textoProgresso(), QString(), 400);
+    const auto retorno = chamaSMP<RetornoBuscaSMP>(run, identificador, 500, [&](ISMP &servico) {
+        return servico.BuscaSMP(token, smpDoRomaneio<BuscaSMPModeloIntegracao>(run));
+    });
+    if (!retorno)
         return false;
-    }
     registra(run, identificador, run.textoProgresso(), QString(), 200);
-    run.exibirLog(retorno.SMP ? retorno.SMP->Status.value_or(QString()) : QString(), Cor::Verde);
+    run.exibirLog(retorno->SMP ? retorno->SMP->Status.value_or(QString()) : QString(), Cor::Verde);
     return true;
 }
 
 bool ServicoApisul::cancela(MonitoramentoViagens &run, int) {
     const QString identificador = QStringLiteral("CancelamentoSMP");
     const qint32 token = tokenApisul(run);
-    run.leStatusRomaneio();
-    if (run.NumeroSMP.isEmpty()) {
-        run.exibirLog(kSemSMP, Cor::Azul);
+    if (!temSMP(run))
         return true;
-    }
     run.exibirLog(QStringLiteral("Cancelando Romaneio:") + run.chaveRomaneio(), Cor::Preto);
-    RetornoCancelaSMP retorno;
-    try {
-        ISMP servico(run.cliente(), enderecoSMP());
-        retorno = servico.CancelaSMP(token, smpDoRomaneio<CancelaSMPModeloIntegracao>(run));
-    } catch (const Erro &e) {
-        return falhaChamada(run, identificador, e.mensagem(), QString(), 400);
-    }
-    if (!retorno.TransacaoOk.value_or(false)) {
-        exibeErros(run, retorno.MensagensErro);
-        registra(run, identificador, run.textoProgresso(), QString(), 400);
+    const auto retorno = chamaSMP<RetornoCancelaSMP>(run, identificador, 400, [&](ISMP &servico) {
+        return servico.CancelaSMP(token, smpDoRomaneio<CancelaSMPModeloIntegracao>(run));
+    });
+    if (!retorno)
         return false;
-    }
     // Accepted but not cancelled: the SMP stays as it is, and there is nothing to tell.
-    if (!retorno.SMPCancelada.value_or(false))
+    if (!retorno->SMPCancelada.value_or(false))
         return true;
     Consulta limpa(run.banco(), QStringLiteral("UPDATE kovra_ven.romaneio SET status_monitoramento = 0, "
                                                "id_integracao_apisul = NULL "
