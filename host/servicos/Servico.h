@@ -79,3 +79,4 @@ Servico pathFind(Estado &estado, const std::string &operador);
 Servico trafegus(Estado &estado);
 Servico edoc(Estado &estado);
 Servico cep(Estado &estado);
+Servico apisul(Estado &estado);

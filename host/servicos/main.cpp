@@ -1,4 +1,4 @@
-// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus), the fiscal-document
+// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus, Apisul), the fiscal-document
 // server's registration query and the postal-code service, played on one HTTPS port
 // of 127.0.0.1, for the tests and the demo. It accepts the accounts it is given on the command line, issues
 // and checks tokens as the real services do, records every request and answers the control API the tests
@@ -120,6 +120,7 @@ int main(int argc, char **argv) {
         servicos.push_back(trafegus(estado));
         servicos.push_back(edoc(estado));
         servicos.push_back(cep(estado));
+        servicos.push_back(apisul(estado));
         Servidor servidor(opcoes.certificado, opcoes.chave, estado, std::move(servicos));
         const int porta = servidor.abre(opcoes.porta);
 

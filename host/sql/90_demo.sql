@@ -1056,6 +1056,14 @@ BEGIN
     UPDATE kovra_ven.parametros SET layout_integracao = 'T', id_api_carga_trafegus = 3, codigo_pgr_padrao = 101
      WHERE codigo_empresa = 5;
     UPDATE kovra_ven.parametros SET layout_integracao = 'A', id_api_apisul = 4 WHERE codigo_empresa = 2;
+    -- The Apisul company's manifests go out with a contracted carrier and a remark for the risk manager
+    -- (./run cli viagem envia --romaneio N --empresa 2 inserts the SMP of one).
+    INSERT INTO kovra_ven.transportadora (sequencial_transportadora, razao_social, cgc)
+    VALUES (1, 'Transportadora Rápido Paulista Ltda', kovra_demo.cnpj('41233876', '0001'))
+    ON CONFLICT DO NOTHING;
+    UPDATE kovra_ven.romaneio SET sequencial_transportadora = 1,
+                                  observacoes = 'Carga refrigerada: manter entre 0 e 7 graus'
+     WHERE codigo_empresa = 2;
     -- The Roadnet company works with cross docking: its imported runs can mark manifests.
     UPDATE kovra_ven.parametros SET roteirizacao_crossdocking = 1 WHERE codigo_empresa = 5;
 

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryFile>
 #include <curl/curl.h>
 #include <gtest/gtest.h>
@@ -33,6 +34,11 @@ ConfiguracaoWeb::ConfiguracaoWeb(int tempoLimite, const QString &outrasSecoes)
     m_arquivo->write(outrasSecoes.toUtf8());
     m_arquivo->flush();
     qputenv("ROTEIRIZACAO_CONFIG", m_arquivo->fileName().toLocal8Bit());
+}
+
+void ConfiguracaoWeb::define(const QString &chave, const QString &valor) {
+    QSettings arquivo(m_arquivo->fileName(), QSettings::IniFormat);
+    arquivo.setValue(chave, valor);
 }
 
 ConfiguracaoWeb::~ConfiguracaoWeb() {

@@ -20,6 +20,8 @@ public:
     // outrasSecoes: more INI text after those ("[Cep]\nEndereco=...\n").
     explicit ConfiguracaoWeb(int tempoLimite = 30, const QString &outrasSecoes = QString());
     ~ConfiguracaoWeb();
+    // Sets one more setting ("Apisul/EnderecoSMP") for as long as this lives.
+    void define(const QString &chave, const QString &valor);
     ConfiguracaoWeb(const ConfiguracaoWeb &) = delete;
     ConfiguracaoWeb &operator=(const ConfiguracaoWeb &) = delete;
 

@@ -295,27 +295,28 @@ bool MonitoramentoViagens::validaEAutentica(bool valida, const QString &recursoA
 
 // ------------------------------------------------------------------------------------------- validation
 
-bool MonitoramentoViagens::ValidaParametrizacao(const QString &AIntegracao, int) {
-    {
-        Consulta q(m_banco,
-                   QStringLiteral("SELECT COALESCE(status_monitoramento, 0) AS status_monitoramento, "
-                                  "split_part(id_integracao_apisul, '/', 1) AS \"NumeroSMP\", "
-                                  "split_part(id_integracao_apisul, '/', 2) AS \"AnoSMP\" "
-                                  "FROM kovra_ven.romaneio "
-                                  "WHERE codigo_empresa = :codigo_empresa "
-                                  "AND sequencial_romaneio = :sequencial_romaneio"));
-        q.param(QStringLiteral("codigo_empresa"), vCodigoEmpresa)
-            .param(QStringLiteral("sequencial_romaneio"), vSequencialRomaneio)
-            .executa();
-        statusMonitoramento = 0;
-        NumeroSMP.clear();
-        AnoSMP.clear();
-        if (q.proxima()) {
-            statusMonitoramento = q.inteiro(QStringLiteral("status_monitoramento"));
-            NumeroSMP = q.texto(QStringLiteral("NumeroSMP"));
-            AnoSMP = q.texto(QStringLiteral("AnoSMP"));
-        }
+void MonitoramentoViagens::leStatusRomaneio() {
+    Consulta q(m_banco, QStringLiteral("SELECT COALESCE(status_monitoramento, 0) AS status_monitoramento, "
+                                       "split_part(id_integracao_apisul, '/', 1) AS \"NumeroSMP\", "
+                                       "split_part(id_integracao_apisul, '/', 2) AS \"AnoSMP\" "
+                                       "FROM kovra_ven.romaneio "
+                                       "WHERE codigo_empresa = :codigo_empresa "
+                                       "AND sequencial_romaneio = :sequencial_romaneio"));
+    q.param(QStringLiteral("codigo_empresa"), vCodigoEmpresa)
+        .param(QStringLiteral("sequencial_romaneio"), vSequencialRomaneio)
+        .executa();
+    statusMonitoramento = 0;
+    NumeroSMP.clear();
+    AnoSMP.clear();
+    if (q.proxima()) {
+        statusMonitoramento = q.inteiro(QStringLiteral("status_monitoramento"));
+        NumeroSMP = q.texto(QStringLiteral("NumeroSMP"));
+        AnoSMP = q.texto(QStringLiteral("AnoSMP"));
     }
+}
+
+bool MonitoramentoViagens::ValidaParametrizacao(const QString &AIntegracao, int) {
+    leStatusRomaneio();
     const bool P = AIntegracao == QLatin1String("P");
     const bool T = AIntegracao == QLatin1String("T");
     const bool X = AIntegracao == QLatin1String("X");
@@ -764,7 +765,19 @@ double MonitoramentoViagens::Sequence(const QString &ANome_Sequence) {
 }
 
 void MonitoramentoViagens::exibirLog(const QString &texto, Interacao::Cor cor) {
-    m_interacao.registro(semSegredos(texto), cor);
+    const QString linha = semSegredos(texto);
+    m_progresso.append(linha);
+    m_interacao.registro(linha, cor);
+}
+
+QString MonitoramentoViagens::textoProgresso() const {
+    return m_progresso.join(QLatin1Char('\n'));
+}
+
+RecursoIntegracao MonitoramentoViagens::parametrosIntegracao(const QString &nome) {
+    const RecursoIntegracao recurso = recursoIntegracao(nome, vIdApi);
+    m_ultimoNomeRecurso = recurso.nome_recurso;
+    return recurso;
 }
 
 void MonitoramentoViagens::registraFalha(int statusCode, const QString &recurso, const QString &jsonEnvio,

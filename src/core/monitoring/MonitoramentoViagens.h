@@ -176,6 +176,11 @@ public:
 
     // Services the flows of each monitoring service use.
     bool ValidaParametrizacao(const QString &AIntegracao, int AIdAPI);
+    // Q_ValidaStatusRomaneio: the manifest's monitoring state and its SMP (NumeroSMP, AnoSMP; empty when
+    // it has none).
+    void leStatusRomaneio();
+    // Q_ParametrosIntegracao: one resource of the command's API (vIdApi), with the API's credentials.
+    RecursoIntegracao parametrosIntegracao(const QString &nome);
     bool Autenticacao(const QString &ARecurso, int AIdAPI);
     RespostaMonitoramento requisita(const RequisicaoMonitoramento &requisicao);
     void GravaLogIntegracao(const QString &recurso, int operacao, const QString &identificador,
@@ -183,6 +188,8 @@ public:
                             int statusCode, int idApi);
     double Sequence(const QString &ANome_Sequence);
     void exibirLog(const QString &texto, Interacao::Cor cor);
+    // Every line the progress log has shown since the form opened, one per line.
+    QString textoProgresso() const;
     // A failure of a step: the failure fields, a red message, vErro.
     void registraFalha(int statusCode, const QString &recurso, const QString &jsonEnvio,
                        const QString &identificador, const QString &mensagem);
@@ -244,6 +251,7 @@ private:
     // the nome_recurso of the last resource looked up, which the hidden commands log their failure under
     QString m_ultimoNomeRecurso;
     QStringList m_segredos;
+    QStringList m_progresso;
     // The API registry as the command read it: the resources of each API.
     std::map<int, std::vector<RecursoIntegracao>> m_recursos;
     // A row of the integration log waiting to be written.
