@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class BancoDados;
 class ExportacaoPedidos;
 class LeitorRotas;
 class ListaPedidos;
@@ -45,8 +46,9 @@ public:
     virtual bool enviaPorServico() const { return false; }
 
     virtual TipoRetorno tipoRetorno() const { return TipoRetorno::Nenhum; }
-    // The reader of a return file (TipoRetorno::Arquivo).
-    virtual std::unique_ptr<LeitorRotas> leitorRetorno() const;
+    // The reader of a return file (TipoRetorno::Arquivo) for a company, whose parameters may choose the
+    // file's layout.
+    virtual std::unique_ptr<LeitorRotas> leitorRetorno(const BancoDados &banco, int empresa) const;
     // Whether an imported run of this planner may be undone here.
     virtual bool desfazPermitido() const { return true; }
 };

@@ -11,48 +11,6 @@
 
 namespace {
 
-// Numbers of planner files always use "." whatever the user's regional settings: the text is checked
-// here and converted with the C locale, so no process-wide separator is ever touched.
-std::optional<double> numero(const QString &texto) {
-    const qsizetype n = texto.size();
-    qsizetype i = 0;
-    if (i < n && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype digitos = 0;
-    while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
-        ++i;
-        ++digitos;
-    }
-    if (i < n && texto[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
-            ++i;
-            ++digitos;
-        }
-    }
-    if (digitos == 0)
-        return std::nullopt;
-    if (i < n && (texto[i] == QLatin1Char('e') || texto[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
-            ++i;
-        qsizetype expoente = 0;
-        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
-            ++i;
-            ++expoente;
-        }
-        if (expoente == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-    bool ok = false;
-    const double valor = texto.toDouble(&ok);
-    if (!ok || !std::isfinite(valor))
-        return std::nullopt;
-    return valor;
-}
-
 std::optional<int> inteiro(const QString &texto) {
     const qsizetype n = texto.size();
     qsizetype i = (n > 0 && (texto[0] == QLatin1Char('+') || texto[0] == QLatin1Char('-'))) ? 1 : 0;
@@ -91,7 +49,7 @@ private:
 }
 
 double numeroDaLinha(int linha, const QString &campo, const QString &texto) {
-    const auto valor = numero(texto);
+    const auto valor = NumeroArquivo(texto);
     if (!valor)
         falha(linha, QStringLiteral("'%1' não é um número válido (%2).").arg(texto, campo));
     return *valor;

@@ -18,7 +18,7 @@ AparenciaLayout PlanejadorRoadnet::aparencia() const {
     return a;
 }
 
-std::unique_ptr<LeitorRotas> PlanejadorRoadnet::leitorRetorno() const {
+std::unique_ptr<LeitorRotas> PlanejadorRoadnet::leitorRetorno(const BancoDados &, int) const {
     return std::make_unique<LeitorRoadnet>();
 }
 
