@@ -19,6 +19,7 @@ struct AparenciaLayout {
     bool cargaInicialVisivel = false;
     bool cargaProdutos = false, cargaVeiculos = false, cargaClientes = false;
     bool colunaIdRavex = false; // "ID Ravex" in the vehicle grid
+    QString legendaImportacao;  // caption of the window listing a return's inconsistencies
 };
 
 // How a planner's routes come back.

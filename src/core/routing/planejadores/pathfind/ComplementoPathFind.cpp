@@ -13,6 +13,8 @@ QVariant nuloSeVazio(const QVariant &valor) {
 } // namespace
 
 void ComplementoPathFind::inicia(ContextoImportacao &contexto) {
+    // What the toll expenses share is read again by every run: the parameters may have changed since.
+    m_dadosDespesa.reset();
     Consulta parametro(contexto.banco(),
                        QStringLiteral("SELECT P.ATUALIZAR_COORDENADAS_CLIENTE FROM KOVRA_VEN.PARAMETROS P "
                                       "WHERE P.CODIGO_EMPRESA = :CODIGO_EMPRESA"));
@@ -116,44 +118,43 @@ void ComplementoPathFind::lancaDespesaPedagio(ContextoImportacao &contexto, cons
             .param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio)
             .primeiroValor();
     };
-    QVariant controle = cabecalho();
-    if (controle.isValid()) {
-        Consulta(banco,
-                 QStringLiteral("UPDATE KOVRA_FRO.LANCAMENTO_DESPESA SET CODIGO_EQUIPAMENTO = "
-                                ":CODIGO_EQUIPAMENTO, KM_INICIAL = :KM_INICIAL, KM_FINAL = :KM_FINAL, "
-                                "DATA_FINAL_VIAGEM = :DATA_FINAL_VIAGEM, QUANTIDADE_ENTREGA = "
-                                ":QUANTIDADE_ENTREGA WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"))
-            .param(QStringLiteral("CODIGO_EQUIPAMENTO"), veiculo)
+    // What the header's update and insert both write.
+    auto viagem = [&](Consulta &consulta) -> Consulta & {
+        return consulta.param(QStringLiteral("CODIGO_EQUIPAMENTO"), veiculo)
             .param(QStringLiteral("KM_INICIAL"), kmInicial)
             .param(QStringLiteral("KM_FINAL"), kmFinal)
             .param(QStringLiteral("DATA_FINAL_VIAGEM"), dataFinalViagem)
             .param(QStringLiteral("QUANTIDADE_ENTREGA"), quantidadeEntregas)
-            .param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio)
-            .executa();
+            .param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio);
+    };
+    QVariant controle = cabecalho();
+    if (controle.isValid()) {
+        Consulta atualiza(banco,
+                          QStringLiteral("UPDATE KOVRA_FRO.LANCAMENTO_DESPESA SET CODIGO_EQUIPAMENTO = "
+                                         ":CODIGO_EQUIPAMENTO, KM_INICIAL = :KM_INICIAL, KM_FINAL = "
+                                         ":KM_FINAL, DATA_FINAL_VIAGEM = :DATA_FINAL_VIAGEM, "
+                                         "QUANTIDADE_ENTREGA = :QUANTIDADE_ENTREGA "
+                                         "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"));
+        viagem(atualiza).executa();
     } else {
+        Consulta insere(
+            banco,
+            QStringLiteral("INSERT INTO KOVRA_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE, "
+                           "CODIGO_EQUIPAMENTO, CODIGO_PROPRIETARIO, DATA_VIAGEM, DATA_FINAL_VIAGEM, "
+                           "QUANTIDADE_ENTREGA, KM_INICIAL, KM_FINAL, SEQUENCIAL_ROMANEIO, "
+                           "ID_CATEGORIA_VIAGEM) VALUES (%1, :CODIGO_EQUIPAMENTO, :CODIGO_PROPRIETARIO, "
+                           ":DATA_VIAGEM, :DATA_FINAL_VIAGEM, :QUANTIDADE_ENTREGA, :KM_INICIAL, "
+                           ":KM_FINAL, :SEQUENCIAL_ROMANEIO, :ID_CATEGORIA_VIAGEM)")
+                .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_LANCAMENTO_DESPESA"))));
+        viagem(insere)
+            .param(QStringLiteral("CODIGO_PROPRIETARIO"),
+                   nuloSeVazio(BuscaValorTabela(banco, QStringLiteral("KOVRA_FRO.EQUIPAMENTO"),
+                                                QStringLiteral("CODIGO_PROPRIETARIO"),
+                                                QStringLiteral("CODIGO_EQUIPAMENTO"), veiculo)))
+            .param(QStringLiteral("DATA_VIAGEM"), dataViagem)
+            .param(QStringLiteral("ID_CATEGORIA_VIAGEM"), dados.categoriaViagem.value_or(0));
         try {
-            Consulta(
-                banco,
-                QStringLiteral("INSERT INTO KOVRA_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE, "
-                               "CODIGO_EQUIPAMENTO, CODIGO_PROPRIETARIO, DATA_VIAGEM, DATA_FINAL_VIAGEM, "
-                               "QUANTIDADE_ENTREGA, KM_INICIAL, KM_FINAL, SEQUENCIAL_ROMANEIO, "
-                               "ID_CATEGORIA_VIAGEM) VALUES (%1, :CODIGO_EQUIPAMENTO, :CODIGO_PROPRIETARIO, "
-                               ":DATA_VIAGEM, :DATA_FINAL_VIAGEM, :QUANTIDADE_ENTREGA, :KM_INICIAL, "
-                               ":KM_FINAL, :SEQUENCIAL_ROMANEIO, :ID_CATEGORIA_VIAGEM)")
-                    .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_LANCAMENTO_DESPESA"))))
-                .param(QStringLiteral("CODIGO_EQUIPAMENTO"), veiculo)
-                .param(QStringLiteral("CODIGO_PROPRIETARIO"),
-                       nuloSeVazio(BuscaValorTabela(banco, QStringLiteral("KOVRA_FRO.EQUIPAMENTO"),
-                                                    QStringLiteral("CODIGO_PROPRIETARIO"),
-                                                    QStringLiteral("CODIGO_EQUIPAMENTO"), veiculo)))
-                .param(QStringLiteral("DATA_VIAGEM"), dataViagem)
-                .param(QStringLiteral("DATA_FINAL_VIAGEM"), dataFinalViagem)
-                .param(QStringLiteral("QUANTIDADE_ENTREGA"), quantidadeEntregas)
-                .param(QStringLiteral("KM_INICIAL"), kmInicial)
-                .param(QStringLiteral("KM_FINAL"), kmFinal)
-                .param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio)
-                .param(QStringLiteral("ID_CATEGORIA_VIAGEM"), dados.categoriaViagem.value_or(0))
-                .executaProtegida();
+            insere.executaProtegida();
         } catch (const ErroBanco &e) {
             contexto.registraInconsistencia(romaneio, placa, e.mensagem());
         }

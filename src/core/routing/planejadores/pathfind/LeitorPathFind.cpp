@@ -1,38 +1,37 @@
 #include "routing/planejadores/pathfind/LeitorPathFind.h"
 
-#include "common/Erros.h"
-#include "common/RotinasTexto.h"
-
-#include <QIODevice>
-#include <QStringDecoder>
-#include <cmath>
+#include "routing/planejadores/LinhasArquivo.h"
 
 namespace {
 
 const QString kCabecalho = QStringLiteral("HEADER");
 const QString kPolilinha = QStringLiteral("POLY");
 
-// The text at positions inicio to fim (1-based, both included), trimmed; empty past the end of the line.
+// Positions of a field, 1-based, both included.
+struct Faixa {
+    int inicio, fim;
+};
+
+// Where each layout writes the fields of a stop line.
+struct PosicoesParada {
+    Faixa placa, sequencia, cliente, pedido, latitude, longitude;
+};
+const PosicoesParada kParadaPrimeiro{{8, 15}, {17, 19}, {20, 34}, {44, 58}, {62, 71}, {73, 82}};
+const PosicoesParada kParada14_6{{35, 42}, {44, 46}, {47, 61}, {71, 85}, {105, 114}, {116, 125}};
+
+// The text at positions inicio to fim, trimmed; empty past the end of the line.
 QString campo(const QString &linha, int inicio, int fim) {
     return linha.mid(inicio - 1, fim - inicio + 1).trimmed();
 }
-
-[[noreturn]] void falha(int linha, const QString &motivo) {
-    throw Erro(QStringLiteral("Linha %1: %2").arg(linha).arg(motivo));
-}
-
-double numeroDaLinha(int linha, const QString &nome, const QString &texto) {
-    const auto valor = NumeroArquivo(texto);
-    if (!valor)
-        falha(linha, QStringLiteral("'%1' não é um número válido (%2).").arg(texto, nome));
-    return *valor;
+QString campo(const QString &linha, Faixa faixa) {
+    return campo(linha, faixa.inicio, faixa.fim);
 }
 
 // Orders and clients are named by their whole key; a number with a fraction names none.
 qint64 chaveDaLinha(int linha, const QString &nome, const QString &texto) {
     const double valor = numeroDaLinha(linha, nome, texto);
-    if (valor != std::floor(valor) || std::fabs(valor) > 9007199254740992.0)
-        falha(linha, QStringLiteral("'%1' não é um número válido (%2).").arg(texto, nome));
+    if (!chaveInteira(valor))
+        falhaNaLinha(linha, QStringLiteral("'%1' não é um número válido (%2).").arg(texto, nome));
     return qint64(valor);
 }
 
@@ -52,28 +51,13 @@ VarianteImportacao LeitorPathFind::variante() const {
 }
 
 std::vector<RotaImportada> LeitorPathFind::le(QIODevice &origem) {
-    // PathFind writes in the workstation's 8-bit code page.
-    QStringDecoder decodificador("windows-1252");
-    if (!decodificador.isValid())
-        decodificador = QStringDecoder(QStringConverter::Latin1);
-    const QString texto = decodificador.decode(origem.readAll());
-
+    const QStringList linhas = linhasArquivoRetorno(origem);
     m_erroIdRoute.clear();
     const bool layout14_6 = m_layout == Layout::Monitoramento14_6;
     std::vector<RotaImportada> rotas;
     QString primeiroIdRoute, ultimoIdRoute;
-    int numeroLinha = 0;
-    qsizetype inicio = 0;
-    while (inicio < texto.size()) {
-        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
-        if (fim < 0)
-            fim = texto.size();
-        QString linha = texto.mid(inicio, fim - inicio);
-        inicio = fim + 1;
-        ++numeroLinha;
-        if (linha.endsWith(QLatin1Char('\r')))
-            linha.chop(1);
-
+    for (int numeroLinha = 1; numeroLinha <= linhas.size(); ++numeroLinha) {
+        const QString &linha = linhas[numeroLinha - 1];
         const bool cabecalho = campo(linha, 1, 7) == kCabecalho;
         if (numeroLinha == 1) {
             if (linha.size() != 90)
@@ -102,34 +86,27 @@ std::vector<RotaImportada> LeitorPathFind::le(QIODevice &origem) {
         if (cabecalho || polilinha)
             continue;
 
+        const PosicoesParada &posicoes = layout14_6 ? kParada14_6 : kParadaPrimeiro;
         ParadaRota parada;
+        parada.pedido = chaveDaLinha(numeroLinha, QStringLiteral("pedido"), campo(linha, posicoes.pedido));
+        parada.cliente = chaveDaLinha(numeroLinha, QStringLiteral("cliente"), campo(linha, posicoes.cliente));
+        parada.placa = campo(linha, posicoes.placa);
+        parada.ordemCarregamentoTexto = campo(linha, posicoes.sequencia);
+        parada.latitude = campo(linha, posicoes.latitude);
+        parada.longitude = campo(linha, posicoes.longitude);
         if (layout14_6) {
             const QString idRoute = campo(linha, 10, 34);
             if (primeiroIdRoute.isEmpty())
                 primeiroIdRoute = idRoute;
             ultimoIdRoute = idRoute;
-            parada.pedido = chaveDaLinha(numeroLinha, QStringLiteral("pedido"), campo(linha, 71, 85));
-            parada.cliente = chaveDaLinha(numeroLinha, QStringLiteral("cliente"), campo(linha, 47, 61));
-            parada.placa = campo(linha, 35, 42);
-            parada.ordemCarregamentoTexto = campo(linha, 44, 46);
-            parada.latitude = campo(linha, 105, 114);
-            parada.longitude = campo(linha, 116, 125);
             parada.colunasPedido = {{QStringLiteral("ROTA_MONITORAMENTO_ID"), primeiroIdRoute},
                                     {QStringLiteral("ROTA_MONITORAMENTO_CODIGO"), campo(linha, 1, 9)},
                                     {QStringLiteral("ROTA_MONITORAMENTO_POI"), campo(linha, 87, 101)}};
             if (idRoute != primeiroIdRoute)
-                parada.recusaPlanejador =
-                    QStringLiteral("O pedido %1 está no idRoute %2, diferente do idRoute "
-                                   "%3 do arquivo.")
-                        .arg(parada.pedido)
-                        .arg(idRoute, primeiroIdRoute);
-        } else {
-            parada.pedido = chaveDaLinha(numeroLinha, QStringLiteral("pedido"), campo(linha, 44, 58));
-            parada.cliente = chaveDaLinha(numeroLinha, QStringLiteral("cliente"), campo(linha, 20, 34));
-            parada.placa = campo(linha, 8, 15);
-            parada.ordemCarregamentoTexto = campo(linha, 17, 19);
-            parada.latitude = campo(linha, 62, 71);
-            parada.longitude = campo(linha, 73, 82);
+                parada.recusaPlanejador = QStringLiteral("O pedido %1 está no idRoute %2, diferente do "
+                                                         "idRoute %3 do arquivo.")
+                                              .arg(parada.pedido)
+                                              .arg(idRoute, primeiroIdRoute);
         }
         rotas.back().paradas.push_back(std::move(parada));
     }

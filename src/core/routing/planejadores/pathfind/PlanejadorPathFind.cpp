@@ -17,6 +17,7 @@ AparenciaLayout PlanejadorPathFind::aparencia() const {
         return a;
     a.legendaTela = u"Integração Pedidos Pathfind"_s;
     a.retornoVisivel = true;
+    a.legendaImportacao = u"Importação Pathfind Inconsistências"_s;
     a.cargaInicialVisivel = true;
     a.cargaProdutos = true;
     a.cargaClientes = true;

@@ -12,6 +12,7 @@ AparenciaLayout PlanejadorRoadnet::aparencia() const {
     AparenciaLayout a;
     a.legendaTela = u"Integração Pedidos Roadnet"_s;
     a.retornoVisivel = true;
+    a.legendaImportacao = u"Importação Roadnet Inconsistências"_s;
     a.cargaInicialVisivel = true;
     a.cargaProdutos = true;
     a.cargaClientes = true;
