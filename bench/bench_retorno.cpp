@@ -1,6 +1,7 @@
-// Importing a Roadnet file of 5,000 stops in 500 routes, against the bare writes such an import must make
-// (500 manifest inserts, 5,000 link inserts, 5,000 order updates in one transaction) on the same database
-// in the same run. Prints the best of three rounds of each and their ratio.
+// Importing a Roadnet file of 5,000 stops in 500 routes, and a PathFind file of the same stops with a toll
+// on every route, against the bare writes such an import must make (500 manifest inserts, 5,000 link
+// inserts, 5,000 order updates in one transaction; for PathFind also 500 expense headers and 500 toll
+// items) on the same database in the same run. Prints the best of three rounds of each and their ratio.
 
 #include "BancoBench.h"
 #include "InteracaoMuda.h"
@@ -10,12 +11,17 @@
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
 #include "routing/ImportacaoRotas.h"
+#include "routing/planejadores/pathfind/ComplementoPathFind.h"
+#include "routing/planejadores/pathfind/LeitorPathFind.h"
 #include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
 
 namespace {
 
@@ -33,8 +39,31 @@ QByteArray arquivoRoadnet() {
     return conteudo;
 }
 
-// The writes alone, with the statements prepared once, rolled back at the end.
-double escritasNuas(const BancoDados &banco) {
+// A header of 90 characters per route with its toll, then its stop lines (first layout).
+QByteArray arquivoPathFind() {
+    QByteArray conteudo;
+    for (int r = 0; r < kRotas; ++r) {
+        conteudo += QStringLiteral("HEADER ABC1D23 %1%2%3%4%5\r\n")
+                        .arg(QString(), 9)
+                        .arg(kParadasPorRota, 2)
+                        .arg(QString(), 49)
+                        .arg(QStringLiteral("%1.5").arg(r), 8)
+                        .arg(QStringLiteral("7.5"), 7)
+                        .toLatin1();
+        for (int p = 0; p < kParadasPorRota; ++p)
+            conteudo += QStringLiteral("       ABC1D23  %1%2%3%4   -23.550520 -46.633308\r\n")
+                            .arg(p + 1, 3)
+                            .arg(100, 15)
+                            .arg(QString(), 9)
+                            .arg(kPrimeiroPedido + r * kParadasPorRota + p, 15)
+                            .toLatin1();
+    }
+    return conteudo;
+}
+
+// The writes alone, with the statements prepared once, rolled back at the end; with pedagio, each route
+// also gets an expense header and its toll item.
+double escritasNuas(const BancoDados &banco, bool pedagio) {
     QElapsedTimer relogio;
     relogio.start();
     banco.iniciaTransacao();
@@ -56,9 +85,25 @@ double escritasNuas(const BancoDados &banco) {
     executaSql(banco, QStringLiteral(
                           "INSERT INTO KOVRA_VEN.RETORNO_ROTEIRIZADOR (ID_RETORNO_ROTEIRIZADOR, "
                           "CODIGO_EMPRESA, DATA_IMPORTACAO, SITUACAO) VALUES (-1, 5, LOCALTIMESTAMP, 'F')"));
+    Consulta despesa(banco,
+                     QStringLiteral("INSERT INTO KOVRA_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE, "
+                                    "CODIGO_EQUIPAMENTO, KM_FINAL, SEQUENCIAL_ROMANEIO) VALUES (%1, 1, "
+                                    "CAST(:KM AS numeric), :ROMANEIO) RETURNING SEQUENCIAL_CONTROLE")
+                         .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_LANCAMENTO_DESPESA"))));
+    Consulta item(
+        banco, QStringLiteral("INSERT INTO KOVRA_FRO.ITEM_LANCAMENTO_DESPESA (SEQUENCIAL_ITEM_LANCAMENTO, "
+                              "SEQUENCIAL_CONTROLE, SEQUENCIAL_TIPO_DESPESA, VALOR_DESPESA) VALUES (%1, "
+                              ":CONTROLE, 9, 7.5)")
+                   .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_ITEM_LANCAMENTO_DESPESA"))));
     vinculo.param(QStringLiteral("RETORNO"), -1);
     for (int r = 0; r < kRotas; ++r) {
         const int numero = romaneio.param(QStringLiteral("KM"), r + 0.5).primeiroValor().toInt();
+        if (pedagio) {
+            const QVariant controle = despesa.param(QStringLiteral("KM"), r + 0.5)
+                                          .param(QStringLiteral("ROMANEIO"), numero)
+                                          .primeiroValor();
+            item.param(QStringLiteral("CONTROLE"), controle).executa();
+        }
         for (int p = 0; p < kParadasPorRota; ++p) {
             const int chave = kPrimeiroPedido + r * kParadasPorRota + p;
             vinculo.param(QStringLiteral("ORDEM"), p + 1).param(QStringLiteral("PEDIDO"), chave).executa();
@@ -75,37 +120,53 @@ double escritasNuas(const BancoDados &banco) {
 
 } // namespace
 
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const BancoDados banco = abreBancoBench();
-    const QByteArray arquivo = arquivoRoadnet();
-
-    double melhorNuas = 1e18, melhorImportacao = 1e18;
+// The best of three imports of the file, each undone by the ERP's own undo so the orders are free again.
+double melhorImportacao(const BancoDados &banco, const QByteArray &arquivo,
+                        const std::function<std::unique_ptr<LeitorRotas>()> &criaLeitor) {
+    double melhor = 1e18;
     for (int rodada = 0; rodada < 3; ++rodada) {
-        melhorNuas = std::min(melhorNuas, escritasNuas(banco));
-
         InteracaoMuda interacao;
         ImportacaoRotas importacao(banco, interacao);
-        LeitorRoadnet leitor;
+        const std::unique_ptr<LeitorRotas> leitor = criaLeitor();
         QElapsedTimer relogio;
         relogio.start();
         const ResultadoImportacao resultado =
-            importacao.importa(arquivo, QStringLiteral("bench.txt"), 5, leitor);
+            importacao.importa(arquivo, QStringLiteral("bench.txt"), 5, *leitor);
         const double ms = relogio.nsecsElapsed() / 1e6;
         if (!resultado.gravado()) {
             std::fprintf(stderr, "import failed: %s\n", qPrintable(interacao.ultimoErro));
-            return 1;
+            std::exit(1);
         }
-        melhorImportacao = std::min(melhorImportacao, ms);
-        // The orders are freed for the next round through the ERP's own undo.
+        melhor = std::min(melhor, ms);
         executaSql(
             banco,
             QStringLiteral("SELECT kovra_ven.pkg_romaneio_desfazer_roteirizados(CAST(:ID AS numeric))"),
             {{QStringLiteral("ID"), resultado.idRetorno}});
     }
+    return melhor;
+}
+
+int main(int argc, char **argv) {
+    QCoreApplication app(argc, argv);
+    const BancoDados banco = abreBancoBench();
+
+    double nuas = 1e18, nuasComPedagio = 1e18;
+    for (int rodada = 0; rodada < 3; ++rodada) {
+        nuas = std::min(nuas, escritasNuas(banco, false));
+        nuasComPedagio = std::min(nuasComPedagio, escritasNuas(banco, true));
+    }
+    const double roadnet =
+        melhorImportacao(banco, arquivoRoadnet(), [] { return std::make_unique<LeitorRoadnet>(); });
+    const double pathfind = melhorImportacao(banco, arquivoPathFind(), [] {
+        return std::make_unique<LeitorPathFind>(LeitorPathFind::Layout::Primeiro,
+                                                std::make_unique<ComplementoPathFind>(9));
+    });
     std::printf("route import: %d stops in %d routes\n", kRotas * kParadasPorRota, kRotas);
-    std::printf("  bare writes (one transaction):  %8.1f ms\n", melhorNuas);
-    std::printf("  import of the Roadnet file:     %8.1f ms  ratio %.2f (limit 3)\n", melhorImportacao,
-                melhorImportacao / melhorNuas);
+    std::printf("  bare writes (one transaction):  %8.1f ms\n", nuas);
+    std::printf("  import of the Roadnet file:     %8.1f ms  ratio %.2f (limit 3)\n", roadnet,
+                roadnet / nuas);
+    std::printf("  bare writes with tolls:         %8.1f ms\n", nuasComPedagio);
+    std::printf("  import of the PathFind file:    %8.1f ms  ratio %.2f (limit 3)\n", pathfind,
+                pathfind / nuasComPedagio);
     return 0;
 }

@@ -14,13 +14,22 @@ BEGIN
     UPDATE kovra_ven.pedido p
        SET ordem_entrega = n.entrega,
            ordem_carregamento = n.carregamento
-      FROM (SELECT sequencial_pedido,
-                   row_number() OVER (ORDER BY ordem_entrega NULLS LAST, ordem_carregamento NULLS LAST,
-                                               sequencial_pedido) AS entrega,
-                   row_number() OVER (ORDER BY ordem_carregamento NULLS LAST, ordem_entrega NULLS LAST,
-                                               sequencial_pedido) AS carregamento
-              FROM kovra_ven.pedido
-             WHERE sequencial_romaneio = p_sequencial_romaneio) n
+      FROM (SELECT o.sequencial_pedido,
+                   row_number() OVER (ORDER BY o.ordem_entrega NULLS LAST, o.ordem_carregamento NULLS LAST,
+                                               o.sequencial_pedido) AS entrega,
+                   row_number() OVER (ORDER BY o.ordem_carregamento NULLS LAST, o.ordem_entrega NULLS LAST,
+                                               o.sequencial_pedido) AS carregamento
+              -- an order the planner placed without setting its own sequence (PathFind) takes the
+              -- sequence of its link to the import run that created the manifest
+              FROM (SELECT p.sequencial_pedido,
+                           COALESCE(p.ordem_entrega, l.ordem_carregamento) AS ordem_entrega,
+                           COALESCE(p.ordem_carregamento, l.ordem_carregamento) AS ordem_carregamento
+                      FROM kovra_ven.pedido p
+                      LEFT JOIN kovra_ven.romaneio r ON r.sequencial_romaneio = p.sequencial_romaneio
+                      LEFT JOIN kovra_ven.retorno_roteirizador_pedido l
+                             ON l.id_retorno_roteirizador = r.id_retorno_roteirizador
+                            AND l.sequencial_pedido = p.sequencial_pedido
+                     WHERE p.sequencial_romaneio = p_sequencial_romaneio) o) n
      WHERE p.sequencial_pedido = n.sequencial_pedido
        AND (p.ordem_entrega IS DISTINCT FROM n.entrega OR p.ordem_carregamento IS DISTINCT FROM n.carregamento);
 END;
@@ -85,6 +94,9 @@ BEGIN
      WHERE sequencial_romaneio = ANY (v_romaneios);
     DELETE FROM kovra_ven.retorno_roteirizador_pedido
      WHERE id_retorno_roteirizador = p_id_retorno_roteirizador;
+    -- the toll expenses the PathFind import posted for the manifests
+    DELETE FROM kovra_fro.lancamento_despesa
+     WHERE sequencial_romaneio = ANY (v_romaneios);
     DELETE FROM kovra_ven.romaneio
      WHERE sequencial_romaneio = ANY (v_romaneios);
     DELETE FROM kovra_ven.retorno_roteirizador

@@ -181,6 +181,35 @@ TEST(Cli, RetornoRoteirizadosEDesfazer) {
     EXPECT_EQ(semRomaneios.erros.trimmed(), u"Erro: O retorno %1 não tem romaneios."_s.arg(id));
 }
 
+// A PathFind company's return file through the same command: the planner's delivery sequence kept, and
+// undoing a run with a toll removes its expense too.
+TEST(Cli, RetornoPathFind) {
+    BancoTeste t;
+    carregaFixture(t, u"sql/base_pedidos.sql"_s);
+    carregaFixture(t, u"sql/base_retorno.sql"_s);
+    carregaFixture(t, u"sql/base_retorno_pathfind.sql"_s);
+    const QString pasta = pastaFixtures() + QStringLiteral("/retorno_pathfind/primeiro/");
+    const QStringList db{u"--db"_s, t.conninfo(), u"--empresa"_s, u"3"_s, u"--sim"_s};
+
+    const Saida limpo = roda(db + QStringList{u"retorno"_s, pasta + u"limpo.txt"_s});
+    ASSERT_EQ(limpo.codigo, 0) << limpo.erros.toStdString();
+    const QString id = limpo.texto.section(u"Retorno "_s, 1).trimmed();
+    const Saida romaneios = roda(db + QStringList{u"romaneios"_s, id});
+    EXPECT_TRUE(romaneios.texto.startsWith(u"Romaneio 1001 - veículo ABC1D23 - 120.50 km\n"
+                                           "  1. pedido 2002 - Mercado São José Ltda (São Paulo)\n"
+                                           "  2. pedido 2001 - Mercado São José Ltda (São Paulo)\n"_s))
+        << romaneios.texto.toStdString();
+    ASSERT_EQ(roda(db + QStringList{u"desfazer"_s, id}).codigo, 0);
+
+    const Saida pedagio = roda(db + QStringList{u"retorno"_s, pasta + u"pedagio.txt"_s});
+    ASSERT_EQ(pedagio.codigo, 0) << pedagio.erros.toStdString();
+    const QString contaDespesas = u"SELECT count(*) FROM kovra_fro.lancamento_despesa"_s;
+    EXPECT_EQ(t.valor(contaDespesas).toInt(), 1);
+    ASSERT_EQ(roda(db + QStringList{u"desfazer"_s, pedagio.texto.section(u"Retorno "_s, 1).trimmed()}).codigo,
+              0);
+    EXPECT_EQ(t.valor(contaDespesas).toInt(), 0);
+}
+
 // The terminal's table: a list's columns fit their widest value up to their limit and cut what is
 // longer; fixed columns keep whole values, also ones that look like placeholders of a text.
 TEST(Cli, TabelaTerminal) {

@@ -1,6 +1,7 @@
 #include "common/RotinasTexto.h"
 
 #include <array>
+#include <cmath>
 
 QString SubstituiTodos(const QString &texto, const QString &procurado, const QString &substituto) {
     if (procurado.isEmpty())
@@ -84,4 +85,46 @@ bool EhNulo(const QVariant &valor) {
 
 QVariant Nvl(const QVariant &a, const QVariant &b) {
     return EhNulo(a) ? b : a;
+}
+
+// Numbers of planner files always use "." whatever the user's regional settings: the text is checked
+// here and converted with the C locale, so no process-wide separator is ever touched.
+std::optional<double> NumeroArquivo(const QString &texto) {
+    const qsizetype n = texto.size();
+    qsizetype i = 0;
+    if (i < n && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
+        ++i;
+    qsizetype digitos = 0;
+    while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
+        ++i;
+        ++digitos;
+    }
+    if (i < n && texto[i] == QLatin1Char('.')) {
+        ++i;
+        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
+            ++i;
+            ++digitos;
+        }
+    }
+    if (digitos == 0)
+        return std::nullopt;
+    if (i < n && (texto[i] == QLatin1Char('e') || texto[i] == QLatin1Char('E'))) {
+        ++i;
+        if (i < n && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
+            ++i;
+        qsizetype expoente = 0;
+        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
+            ++i;
+            ++expoente;
+        }
+        if (expoente == 0)
+            return std::nullopt;
+    }
+    if (i != n)
+        return std::nullopt;
+    bool ok = false;
+    const double valor = texto.toDouble(&ok);
+    if (!ok || !std::isfinite(valor))
+        return std::nullopt;
+    return valor;
 }

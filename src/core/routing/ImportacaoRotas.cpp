@@ -1,6 +1,7 @@
 #include "routing/ImportacaoRotas.h"
 
 #include "common/Erros.h"
+#include "common/RotinasTexto.h"
 #include "common/bd/BancoDados.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/GuardaTransacao.h"
@@ -111,12 +112,16 @@ std::optional<RecusaParada> rotaSemVeiculo(const ParadaEmExame &p) {
     return RecusaParada{QString(), false};
 }
 
+std::optional<RecusaParada> recusadaPeloPlanejador(const ParadaEmExame &p) {
+    if (p.parada.recusaPlanejador.isEmpty())
+        return std::nullopt;
+    return RecusaParada{p.parada.recusaPlanejador};
+}
+
 // The checks of a stop in the order they are made: the first that refuses the stop gives its record.
 const VerificacaoParada kVerificacoesParada[] = {
-    pedidoDeOutraEmpresa,
-    pedidoJaEmRomaneio,
-    pedidoCanceladoOuReprovado,
-    rotaSemVeiculo,
+    pedidoDeOutraEmpresa, pedidoJaEmRomaneio,     pedidoCanceladoOuReprovado,
+    rotaSemVeiculo,       recusadaPeloPlanejador,
 };
 
 std::optional<RecusaParada> examinaParada(const ParadaEmExame &parada) {
@@ -316,11 +321,15 @@ ResultadoImportacao ImportacaoRotas::importa(const QByteArray &conteudo, const Q
         origem.setData(conteudo);
         origem.open(QIODevice::ReadOnly);
         rotas = leitor.le(origem);
+    } catch (const RetornoRecusado &e) {
+        m_interacao.informacao(e.motivo());
+        m_interacao.erro(kMsgErro + e.mensagem());
+        return {ResultadoImportacao::Situacao::Erro, 0};
     } catch (const Erro &e) {
         m_interacao.erro(kMsgErro + e.mensagem());
         return {ResultadoImportacao::Situacao::Erro, 0};
     }
-    return executa(rotas, conteudo, semPasta(nomeArquivo), empresa, leitor.variante());
+    return executa(rotas, conteudo, semPasta(nomeArquivo), empresa, leitor);
 }
 
 void ImportacaoRotas::travaPedidos(const QString &lista, int empresa) {
@@ -364,10 +373,18 @@ void ImportacaoRotas::travaPedidos(const QString &lista, int empresa) {
 
 // ----------------------------------------------------------------------------------------------- run
 
-class ImportacaoRotas::Execucao {
+class ImportacaoRotas::Execucao : public ContextoImportacao {
 public:
     // Reads what the run's rows share and prepares its statements.
-    Execucao(ImportacaoRotas &importacao, int empresa, const VarianteImportacao &variante);
+    Execucao(ImportacaoRotas &importacao, int empresa, const VarianteImportacao &variante,
+             ComplementoImportacao *complemento);
+
+    const BancoDados &banco() const override { return m_banco; }
+    int empresa() const override { return m_empresa; }
+    QDateTime agora() const override { return m_dados.agora; }
+    QString usuario() const override { return m_dados.usuario; }
+    int codigoVeiculo(const QString &placa, int romaneio) override;
+    void registraInconsistencia(int romaneio, const QString &placa, const QString &descricao) override;
 
     // Writes the run row; returns its id.
     qint64 gravaRetorno(const QString &nomeArquivo);
@@ -388,6 +405,7 @@ private:
     const BancoDados &m_banco;
     const int m_empresa;
     const VarianteImportacao &m_variante;
+    ComplementoImportacao *const m_complemento;
     const DadosExecucao m_dados;
     ComandosImportacao m_comandos;
     qint64 m_idRetorno = 0;
@@ -397,9 +415,26 @@ private:
 };
 
 ImportacaoRotas::Execucao::Execucao(ImportacaoRotas &importacao, int empresa,
-                                    const VarianteImportacao &variante)
+                                    const VarianteImportacao &variante, ComplementoImportacao *complemento)
     : m_importacao(importacao), m_banco(importacao.m_banco), m_empresa(empresa), m_variante(variante),
-      m_dados(leDadosExecucao(m_banco, empresa, variante)), m_comandos(m_banco, empresa, variante, m_dados) {}
+      m_complemento(complemento), m_dados(leDadosExecucao(m_banco, empresa, variante)),
+      m_comandos(m_banco, empresa, variante, m_dados) {
+    if (m_complemento)
+        m_complemento->inicia(*this);
+}
+
+int ImportacaoRotas::Execucao::codigoVeiculo(const QString &placa, int romaneio) {
+    const int veiculo = codigoVeiculo(placa);
+    if (veiculo == 0)
+        registra(romaneio, 0, placa, QStringLiteral("Veículo não cadastrado."));
+    return veiculo;
+}
+
+void ImportacaoRotas::Execucao::registraInconsistencia(int romaneio, const QString &placa,
+                                                       const QString &descricao) {
+    ++m_importacao.m_contagem;
+    registra(romaneio, 0, placa, descricao);
+}
 
 qint64 ImportacaoRotas::Execucao::gravaRetorno(const QString &nomeArquivo) {
     m_idRetorno = m_comandos.insereRetorno.param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo)
@@ -470,6 +505,8 @@ void ImportacaoRotas::Execucao::gravaRota(const RotaImportada &rota) {
     // The missing vehicle is told once per route; the stops it stops are counted below.
     if (veiculo == 0)
         registra(romaneio, 0, rota.placa, QStringLiteral("Veículo não cadastrado."));
+    if (m_complemento)
+        m_complemento->rotaGravada(*this, rota, romaneio);
 
     int vinculados = 0;
     for (const ParadaRota &parada : rota.paradas) {
@@ -479,7 +516,9 @@ void ImportacaoRotas::Execucao::gravaRota(const RotaImportada &rota) {
         if (const auto recusa = examinaParada({parada, pedido, veiculo, m_variante})) {
             ++m_importacao.m_contagem;
             if (recusa->registra)
-                registra(romaneio, parada.pedido, parada.placa, recusa->descricao);
+                registra(romaneio, parada.pedido,
+                         m_variante.placaDaRotaNasInconsistencias ? rota.placa : parada.placa,
+                         recusa->descricao);
             continue;
         }
         vinculaParada(parada, *chave, romaneio);
@@ -494,8 +533,17 @@ void ImportacaoRotas::Execucao::gravaRota(const RotaImportada &rota) {
 }
 
 void ImportacaoRotas::Execucao::vinculaParada(const ParadaRota &parada, int pedido, int romaneio) {
+    double ordem = parada.ordemCarregamento;
+    if (parada.ordemCarregamentoTexto) {
+        const auto convertida = NumeroArquivo(*parada.ordemCarregamentoTexto);
+        if (!convertida)
+            throw Erro(QStringLiteral("'%1' não é um número válido (sequência do pedido %2).")
+                           .arg(*parada.ordemCarregamentoTexto)
+                           .arg(pedido));
+        ordem = *convertida;
+    }
     m_comandos.insereVinculo.param(QStringLiteral("PLACA"), parada.placa)
-        .param(QStringLiteral("ORDEM_CARREGAMENTO"), parada.ordemCarregamento)
+        .param(QStringLiteral("ORDEM_CARREGAMENTO"), ordem)
         .param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido)
         .param(QStringLiteral("CODIGO_ROTA_VISILOG"), parada.codigoRotaVisilog.isValid()
                                                           ? parada.codigoRotaVisilog
@@ -505,8 +553,10 @@ void ImportacaoRotas::Execucao::vinculaParada(const ParadaRota &parada, int pedi
     atualiza.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio)
         .param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
     if (m_variante.ordemNoPedido != OrdemNoPedido::Nenhuma)
-        atualiza.param(QStringLiteral("ORDEM"), parada.ordemCarregamento);
+        atualiza.param(QStringLiteral("ORDEM"), ordem);
     atualiza.executa();
+    if (m_complemento)
+        m_complemento->paradaVinculada(*this, parada, pedido);
 }
 
 void ImportacaoRotas::Execucao::registra(qint64 romaneio, qint64 pedido, const QString &placa,
@@ -549,7 +599,8 @@ void ImportacaoRotas::Execucao::completaRetorno(const QByteArray &conteudo) {
 
 ResultadoImportacao ImportacaoRotas::executa(const std::vector<RotaImportada> &rotas,
                                              const QByteArray &conteudo, const QString &nomeArquivo,
-                                             int empresa, const VarianteImportacao &variante) {
+                                             int empresa, LeitorRotas &leitor) {
+    const VarianteImportacao variante = leitor.variante();
     using Situacao = ResultadoImportacao::Situacao;
     // A session that is not connected is the caller's error, raised as before any run; only what fails
     // once the run has started is told to the user as the import's error.
@@ -566,7 +617,7 @@ ResultadoImportacao ImportacaoRotas::executa(const std::vector<RotaImportada> &r
         // inside it, behind a savepoint, so that giving the run up never undoes the host's work. Leaving
         // this block by an error undoes the run.
         GuardaTransacao guarda(m_banco, QStringLiteral("importacao_rotas"));
-        Execucao execucao(*this, empresa, variante);
+        Execucao execucao(*this, empresa, variante, leitor.complemento());
         idRetorno = execucao.gravaRetorno(nomeArquivo);
         execucao.lePedidos(rotas);
         const int totalRotas = int(rotas.size());
@@ -579,6 +630,11 @@ ResultadoImportacao ImportacaoRotas::executa(const std::vector<RotaImportada> &r
         if (m_contagem > 0 && variante.desfazComInconsistencia) {
             guarda.desfaz();
             m_interacao.ocultaProgresso();
+            const QString erroDoLeitor = leitor.erroNoLugarDasInconsistencias();
+            if (!erroDoLeitor.isEmpty()) {
+                m_interacao.erro(erroDoLeitor);
+                return {Situacao::Erro, 0};
+            }
             m_interacao.erro(kMsgInconsistencias);
             return {Situacao::ComInconsistencias, 0};
         }

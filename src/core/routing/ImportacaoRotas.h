@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/Erros.h"
 #include "common/Interacao.h"
 #include "routing/ResultadoImportacao.h"
 
@@ -7,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,6 +24,15 @@ struct ParadaRota {
     // Further columns of the order that the planner sets when the stop is linked (PathFind second layout).
     std::vector<std::pair<QString, QVariant>> colunasPedido;
     QVariant codigoRotaVisilog; // CODIGO_ROTA_VISILOG of the link row (Visilog only)
+    // The sequence as the file writes it, when the planner converts it only for a stop that is linked
+    // (PathFind): a stop refused by its checks may carry anything there.
+    std::optional<QString> ordemCarregamentoTexto = std::nullopt;
+    // Why the planner's own check refuses the stop, made after the common ones (PathFind 14_6: a route
+    // identifier other than the file's); empty when it passes.
+    QString recusaPlanejador = QString();
+    // Client and coordinates the stop gives its delivery place (PathFind).
+    qint64 cliente = 0;
+    QString latitude = QString(), longitude = QString();
 };
 
 // One route as the planner returns it: one vehicle, its distance and toll, its stops in order.
@@ -30,6 +41,8 @@ struct RotaImportada {
     double distanciaKm = 0;
     double valorPedagio = 0;
     std::vector<ParadaRota> paradas;
+    int quantidadeEntregas = 0;                      // deliveries the planner counts for the route (PathFind)
+    std::optional<QString> polilinha = std::nullopt; // drawn path of the route (PathFind)
 };
 
 // How the planner's vehicle plate is compared with the fleet's NUMERO_PLACA.
@@ -50,13 +63,55 @@ struct VarianteImportacao {
     bool gravaQuilometragem = true;                // KM_FINAL and KM_TOTAL_VIAGEM_ROTEIRIZACAO from the route
     bool veiculoNuloQuandoAusente = true;          // CODIGO_VEICULO Null (else 0) when the plate is unknown
     ComparacaoPlaca comparacaoPlaca = ComparacaoPlaca::SemHifenNemBranco;
-    bool paradaExigeVeiculo = true; // stops of a route without a vehicle are inconsistent
+    bool paradaExigeVeiculo = true;             // stops of a route without a vehicle are inconsistent
+    bool placaDaRotaNasInconsistencias = false; // a stop's record names the route's plate, not the stop's
     OrdemNoPedido ordemNoPedido = OrdemNoPedido::CarregamentoEEntrega;
     bool desfazComInconsistencia = true;  // any inconsistency leaves no trace of the run (file planners)
     bool gravaInconsistencias = false;    // the records are also kept in RETORNO_ROTEIRIZADOR_INCONSIS
     bool removeRomaneioSemPedido = false; // a manifest to which no stop was linked is deleted again
     bool guardaArquivo = true;            // the file's bytes go into ARQUIVO of a stored run
     bool ajustaOrdem = true;              // the ERP renumbers the deliveries of each manifest of a stored run
+};
+
+// What the run offers a planner that writes more than the common rows, inside the run's transaction.
+class ContextoImportacao {
+public:
+    virtual ~ContextoImportacao() = default;
+    virtual const BancoDados &banco() const = 0;
+    virtual int empresa() const = 0;
+    virtual QDateTime agora() const = 0; // the server's time of the run
+    virtual QString usuario() const = 0;
+    // The active vehicle of a plate; when there is none, "Veículo não cadastrado." is recorded again for
+    // the manifest (without counting) and 0 returned.
+    virtual int codigoVeiculo(const QString &placa, int romaneio) = 0;
+    // Records a problem of a route (order 0) and counts it as an inconsistency of the run.
+    virtual void registraInconsistencia(int romaneio, const QString &placa, const QString &descricao) = 0;
+};
+
+// The rows a planner writes besides those of the common run (PathFind: polyline, toll expense,
+// coordinates of the delivery places).
+class ComplementoImportacao {
+public:
+    virtual ~ComplementoImportacao() = default;
+    // Once, before the first route.
+    virtual void inicia(ContextoImportacao &) {}
+    // Right after the route's manifest was written, before its stops.
+    virtual void rotaGravada(ContextoImportacao &, const RotaImportada &, int /*romaneio*/) {}
+    // Right after a stop was linked to its order.
+    virtual void paradaVinculada(ContextoImportacao &, const ParadaRota &, int /*pedido*/) {}
+};
+
+// A return the reader refuses as a whole: the user is told why (information), then the run ends as an
+// aborted operation, with nothing written.
+class RetornoRecusado : public Erro {
+public:
+    // "Operation aborted" is the text the platform gives an abandoned operation.
+    explicit RetornoRecusado(const QString &motivo)
+        : Erro(QStringLiteral("Operation aborted")), m_motivo(motivo) {}
+    const QString &motivo() const { return m_motivo; }
+
+private:
+    QString m_motivo;
 };
 
 // Reads one planner's return into routes. A reader reads the whole return before the run writes anything,
@@ -68,6 +123,10 @@ public:
     // The routes in the order the return gives them. Raises Erro with the reason (line, field, value) when
     // the return cannot be read.
     virtual std::vector<RotaImportada> le(QIODevice &origem) = 0;
+    // What the planner writes besides the common rows; none by default.
+    virtual ComplementoImportacao *complemento() { return nullptr; }
+    // After le(): when not empty, a run with inconsistencies ends with this error instead of listing them.
+    virtual QString erroNoLugarDasInconsistencias() const { return QString(); }
 };
 
 // A reason why an order or a route was not imported.
@@ -106,7 +165,7 @@ private:
     class Execucao;
 
     ResultadoImportacao executa(const std::vector<RotaImportada> &rotas, const QByteArray &conteudo,
-                                const QString &nomeArquivo, int empresa, const VarianteImportacao &variante);
+                                const QString &nomeArquivo, int empresa, LeitorRotas &leitor);
 
     // Locks the orders of the return in key order (a list as "{1,2,3}"), or raises Erro naming the order
     // another session holds.

@@ -7,7 +7,7 @@
 #include "routing/planejadores/roadnet/PlanejadorRoadnet.h"
 #include "routing/planejadores/visilog/PlanejadorVisilog.h"
 
-std::unique_ptr<LeitorRotas> Planejador::leitorRetorno() const {
+std::unique_ptr<LeitorRotas> Planejador::leitorRetorno(const BancoDados &, int) const {
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+class BancoDados;
 class ExportacaoPedidos;
 class LeitorRotas;
 class ListaPedidos;
@@ -18,6 +19,7 @@ struct AparenciaLayout {
     bool cargaInicialVisivel = false;
     bool cargaProdutos = false, cargaVeiculos = false, cargaClientes = false;
     bool colunaIdRavex = false; // "ID Ravex" in the vehicle grid
+    QString legendaImportacao;  // caption of the window listing a return's inconsistencies
 };
 
 // How a planner's routes come back.
@@ -46,8 +48,9 @@ public:
     virtual bool enviaPorServico() const { return false; }
 
     virtual TipoRetorno tipoRetorno() const { return TipoRetorno::Nenhum; }
-    // The reader of a return file (TipoRetorno::Arquivo).
-    virtual std::unique_ptr<LeitorRotas> leitorRetorno() const;
+    // The reader of a return file (TipoRetorno::Arquivo) for a company, whose parameters may choose the
+    // file's layout.
+    virtual std::unique_ptr<LeitorRotas> leitorRetorno(const BancoDados &banco, int empresa) const;
     // Whether an imported run of this planner may be undone here.
     virtual bool desfazPermitido() const { return true; }
 };

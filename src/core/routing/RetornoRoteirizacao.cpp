@@ -49,7 +49,7 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
         return resultado;
     }
     ImportacaoRotas importacao(m_banco, m_interacao);
-    const std::unique_ptr<LeitorRotas> leitor = planejador.leitorRetorno();
+    const std::unique_ptr<LeitorRotas> leitor = planejador.leitorRetorno(m_banco, empresa);
     resultado.resultado = importacao.processaRetorno(caminho, empresa, *leitor);
     resultado.situacao = Situacao::Importado;
     if (resultado.resultado.situacao == ResultadoImportacao::Situacao::ComInconsistencias &&

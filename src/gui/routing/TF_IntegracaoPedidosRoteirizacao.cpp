@@ -657,12 +657,15 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
         return monitoramento.executaEmSegundoPlano(
             &TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick);
     };
-    const auto resultado = retorno.processaRetorno(empresaEscolhida(), Q_Parametros.planejador(),
-                                                   [this](const ImportacaoRotas &importacao) {
-                                                       TF_ImportacaoRoadnetRotas janela(this);
-                                                       janela.mostraInconsistencias(importacao);
-                                                       janela.exec();
-                                                   });
+    const auto resultado = retorno.processaRetorno(
+        empresaEscolhida(), Q_Parametros.planejador(), [this](const ImportacaoRotas &importacao) {
+            TF_ImportacaoRoadnetRotas janela(this);
+            const QString legenda = Q_Parametros.planejador().aparencia().legendaImportacao;
+            if (!legenda.isEmpty())
+                janela.setWindowTitle(legenda);
+            janela.mostraInconsistencias(importacao);
+            janela.exec();
+        });
     using Situacao = RetornoRoteirizacao::ResultadoProcessamento::Situacao;
     if (resultado.situacao == Situacao::SemEmpresa && cmbEmpresa->isVisible() && cmbEmpresa->isEnabled())
         cmbEmpresa->setFocus();

@@ -9,8 +9,11 @@ public:
     explicit PlanejadorPathFind(bool proprio = true) : m_proprio(proprio) {}
     AparenciaLayout aparencia() const override;
     TipoRetorno tipoRetorno() const override {
-        return m_proprio ? TipoRetorno::NaoDisponivel : TipoRetorno::Nenhum;
+        return m_proprio ? TipoRetorno::Arquivo : TipoRetorno::Nenhum;
     }
+    // The first layout, or 14_6 for a company monitoring its trips on PathFind (UTILIZA_MONITORAMENTO_VIAGEM
+    // 1 and LAYOUT_INTEGRACAO "P"); tolls are posted under the company's ID_TIPO_DESPESA_PEDAGIO.
+    std::unique_ptr<LeitorRotas> leitorRetorno(const BancoDados &banco, int empresa) const override;
 
 protected:
     Arquivos escreveArquivos(const ContextoRemessa &contexto) const override;

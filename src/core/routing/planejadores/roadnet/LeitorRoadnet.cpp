@@ -1,57 +1,12 @@
 #include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
-#include "common/Erros.h"
 #include "common/RotinasTexto.h"
+#include "routing/planejadores/LinhasArquivo.h"
 
 #include <QDate>
-#include <QIODevice>
-#include <QStringDecoder>
-#include <cmath>
 #include <optional>
 
 namespace {
-
-// Numbers of planner files always use "." whatever the user's regional settings: the text is checked
-// here and converted with the C locale, so no process-wide separator is ever touched.
-std::optional<double> numero(const QString &texto) {
-    const qsizetype n = texto.size();
-    qsizetype i = 0;
-    if (i < n && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
-        ++i;
-    qsizetype digitos = 0;
-    while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
-        ++i;
-        ++digitos;
-    }
-    if (i < n && texto[i] == QLatin1Char('.')) {
-        ++i;
-        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
-            ++i;
-            ++digitos;
-        }
-    }
-    if (digitos == 0)
-        return std::nullopt;
-    if (i < n && (texto[i] == QLatin1Char('e') || texto[i] == QLatin1Char('E'))) {
-        ++i;
-        if (i < n && (texto[i] == QLatin1Char('+') || texto[i] == QLatin1Char('-')))
-            ++i;
-        qsizetype expoente = 0;
-        while (i < n && texto[i].isDigit() && texto[i].unicode() < 128) {
-            ++i;
-            ++expoente;
-        }
-        if (expoente == 0)
-            return std::nullopt;
-    }
-    if (i != n)
-        return std::nullopt;
-    bool ok = false;
-    const double valor = texto.toDouble(&ok);
-    if (!ok || !std::isfinite(valor))
-        return std::nullopt;
-    return valor;
-}
 
 std::optional<int> inteiro(const QString &texto) {
     const qsizetype n = texto.size();
@@ -86,22 +41,11 @@ private:
     QString m_resto;
 };
 
-[[noreturn]] void falha(int linha, const QString &motivo) {
-    throw Erro(QStringLiteral("Linha %1: %2").arg(linha).arg(motivo));
-}
-
-double numeroDaLinha(int linha, const QString &campo, const QString &texto) {
-    const auto valor = numero(texto);
-    if (!valor)
-        falha(linha, QStringLiteral("'%1' não é um número válido (%2).").arg(texto, campo));
-    return *valor;
-}
-
 // An order is named by its whole key; a number with a fraction names none.
 qint64 pedidoDaLinha(int linha, const QString &texto) {
     const double valor = numeroDaLinha(linha, QStringLiteral("pedido"), texto);
-    if (valor != std::floor(valor) || std::fabs(valor) > 9007199254740992.0)
-        falha(linha, QStringLiteral("'%1' não é um número de pedido válido.").arg(texto));
+    if (!chaveInteira(valor))
+        falhaNaLinha(linha, QStringLiteral("'%1' não é um número de pedido válido.").arg(texto));
     return qint64(valor);
 }
 
@@ -117,7 +61,7 @@ void confereData(int linha, const QString &texto) {
         dia = inteiro(texto.mid(segundo + 1));
     }
     if (!ano || !mes || !dia || *ano < 1 || *ano > 9999 || !QDate::isValid(*ano, *mes, *dia))
-        falha(linha, QStringLiteral("'%1' não é uma data válida.").arg(texto));
+        falhaNaLinha(linha, QStringLiteral("'%1' não é uma data válida.").arg(texto));
 }
 
 } // namespace
@@ -131,25 +75,11 @@ VarianteImportacao LeitorRoadnet::variante() const {
 
 std::vector<RotaImportada> LeitorRoadnet::le(QIODevice &origem) {
     // Roadnet writes in the workstation's 8-bit code page; plates and numbers are ASCII.
-    QStringDecoder decodificador("windows-1252");
-    if (!decodificador.isValid())
-        decodificador = QStringDecoder(QStringConverter::Latin1);
-    const QString texto = decodificador.decode(origem.readAll());
-
+    const QStringList linhas = linhasArquivoRetorno(origem);
     std::vector<RotaImportada> rotas;
     std::optional<double> rotaAnterior;
-    int numeroLinha = 0;
-    qsizetype inicio = 0;
-    while (inicio < texto.size()) {
-        qsizetype fim = texto.indexOf(QLatin1Char('\n'), inicio);
-        if (fim < 0)
-            fim = texto.size();
-        QString linha = texto.mid(inicio, fim - inicio);
-        inicio = fim + 1;
-        ++numeroLinha;
-        if (linha.endsWith(QLatin1Char('\r')))
-            linha.chop(1);
-
+    for (int numeroLinha = 1; numeroLinha <= linhas.size(); ++numeroLinha) {
+        const QString &linha = linhas[numeroLinha - 1];
         Campos campos(linha);
         const QString placa = campos.proximo();
         const QString textoDistancia = TrocaCaractere(campos.proximo(), QLatin1Char(','), QLatin1Char('.'));

@@ -12,13 +12,14 @@ AparenciaLayout PlanejadorRoadnet::aparencia() const {
     AparenciaLayout a;
     a.legendaTela = u"Integração Pedidos Roadnet"_s;
     a.retornoVisivel = true;
+    a.legendaImportacao = u"Importação Roadnet Inconsistências"_s;
     a.cargaInicialVisivel = true;
     a.cargaProdutos = true;
     a.cargaClientes = true;
     return a;
 }
 
-std::unique_ptr<LeitorRotas> PlanejadorRoadnet::leitorRetorno() const {
+std::unique_ptr<LeitorRotas> PlanejadorRoadnet::leitorRetorno(const BancoDados &, int) const {
     return std::make_unique<LeitorRoadnet>();
 }
 

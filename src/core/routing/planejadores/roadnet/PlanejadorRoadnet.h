@@ -7,7 +7,7 @@ class PlanejadorRoadnet : public PlanejadorArquivosRemessa {
 public:
     AparenciaLayout aparencia() const override;
     TipoRetorno tipoRetorno() const override { return TipoRetorno::Arquivo; }
-    std::unique_ptr<LeitorRotas> leitorRetorno() const override;
+    std::unique_ptr<LeitorRotas> leitorRetorno(const BancoDados &banco, int empresa) const override;
 
 protected:
     Arquivos escreveArquivos(const ContextoRemessa &contexto) const override;
