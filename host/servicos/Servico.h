@@ -71,3 +71,4 @@ void adicionaRecursoTeste(Servico &servico, Estado &estado);
 Servico ravex(Estado &estado);
 Servico pathFind(Estado &estado, const std::string &operador);
 Servico trafegus(Estado &estado);
+Servico visilog(Estado &estado);

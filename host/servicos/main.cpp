@@ -1,4 +1,4 @@
-// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus) played on one HTTPS port
+// servicos_simulados: the web services (Ravex, PathFind, Trafegus, Visilog's routes) played on one HTTPS port
 // of 127.0.0.1, for the tests and the demo. It accepts the accounts it is given on the command line, issues
 // and checks tokens as the real services do, records every request and answers the control API the tests
 // use to script failures and slow replies. It shares no code with the plug-in: the plug-in's HTTP client
@@ -40,7 +40,7 @@ struct Opcoes {
                  "servicos_simulados: %s\n"
                  "uso: servicos_simulados --porta N --certificado ARQUIVO.pem --chave ARQUIVO.key\n"
                  "                        [--credencial SERVICO:USUARIO:SENHA]... [--operador CODIGO]\n"
-                 "     SERVICO: ravex, pathfind ou trafegus; --porta 0 escolhe uma porta livre\n",
+                 "     SERVICO: ravex, pathfind, trafegus ou visilog; --porta 0 escolhe uma porta livre\n",
                  erro.c_str());
     std::exit(2);
 }
@@ -87,7 +87,7 @@ void adicionaCredencial(Estado &estado, const std::string &texto) {
     if (b == std::string::npos)
         uso("credencial fora do formato SERVICO:USUARIO:SENHA");
     const std::string servico = texto.substr(0, a);
-    if (servico != "ravex" && servico != "pathfind" && servico != "trafegus")
+    if (servico != "ravex" && servico != "pathfind" && servico != "trafegus" && servico != "visilog")
         uso("serviço desconhecido na credencial: " + servico);
     estado.adicionaCredencial(servico, texto.substr(a + 1, b - a - 1), texto.substr(b + 1));
 }
@@ -116,6 +116,7 @@ int main(int argc, char **argv) {
         servicos.push_back(ravex(estado));
         servicos.push_back(pathFind(estado, opcoes.operador));
         servicos.push_back(trafegus(estado));
+        servicos.push_back(visilog(estado));
         Servidor servidor(opcoes.certificado, opcoes.chave, estado, std::move(servicos));
         const int porta = servidor.abre(opcoes.porta);
 

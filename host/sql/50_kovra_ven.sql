@@ -12,6 +12,17 @@ CREATE TABLE kovra_ven.entidade (
     CONSTRAINT pk_entidade PRIMARY KEY (id_entidade)
 );
 
+-- Carriers.  A carrier is an entity: a vehicle whose owner has the carrier's
+-- CPF/CNPJ (KOVRA_FRO.PROPRIETARIO.CNPJ_CPF = ENTIDADE.CPF_CNPJ) travels for it.
+CREATE SEQUENCE kovra_ven.sq_transportadora AS integer;
+CREATE TABLE kovra_ven.transportadora (
+    sequencial_transportadora  integer  NOT NULL,
+    id_entidade                integer  NOT NULL,
+    CONSTRAINT pk_transportadora PRIMARY KEY (sequencial_transportadora),
+    CONSTRAINT fk_transportadora_entidade FOREIGN KEY (id_entidade)
+        REFERENCES kovra_ven.entidade (id_entidade)
+);
+
 -- Phones of an entity.  TIPO_TELEFONE: 'C' commercial, 'M' mobile, 'F' fax.
 -- The main phone (PRINCIPAL = 1) is the one shown for the entity.
 CREATE SEQUENCE kovra_ven.sq_entidade_telefone AS integer;

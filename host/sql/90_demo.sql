@@ -831,6 +831,11 @@ BEGIN
     UPDATE kovra_ven.romaneio
        SET codigo_motorista = 301 + kovra_demo.sorteio(sequencial_romaneio, 162, 6);
 
+    -- The carrier that owns part of the fleet: its vehicles travel for it.
+    INSERT INTO kovra_ven.entidade (id_entidade, nome, cpf_cnpj, tipo_entidade)
+    SELECT v_clientes + 9, p.descricao, p.cnpj_cpf, 'J' FROM kovra_fro.proprietario p WHERE p.codigo_proprietario = 2;
+    INSERT INTO kovra_ven.transportadora (sequencial_transportadora, id_entidade) VALUES (1, v_clientes + 9);
+
     -- A few manifests of the Ravex company (its routes come back from the
     -- service): up to eight released orders each, on its three latest issue days.
     CREATE TEMP TABLE demo_rota_ravex ON COMMIT DROP AS
@@ -990,4 +995,39 @@ BEGIN
                        v_sequencia.coluna, v_sequencia.esquema, v_sequencia.tabela);
     END LOOP;
 END;
+$$;
+
+-- The routes Visilog's route service has planned for the Visilog company (2),
+-- as getRotasPer returns them plus the day of each route (ROT_DATA,
+-- yyyy-mm-dd): the released orders not yet on a manifest, up to eight per route
+-- and issue day, each route on an active vehicle (plates written as the
+-- planner types them). ./run gives them to the simulated service, so that
+-- "roteirizacao retorno --empresa 2 --de ... --ate ..." brings them back.
+CREATE FUNCTION kovra_demo.rotas_visilog()
+RETURNS text
+LANGUAGE sql STABLE
+AS $$
+    WITH pendente AS (
+        SELECT p.sequencial_pedido, p.data_emissao::date AS dia,
+               row_number() OVER (PARTITION BY p.data_emissao::date ORDER BY p.sequencial_pedido) - 1 AS ordem
+          FROM kovra_ven.pedido p
+         WHERE p.codigo_empresa = 2 AND p.situacao = 'L' AND p.sequencial_romaneio IS NULL),
+    parada AS (
+        SELECT dia, ordem / 8 AS rota, sequencial_pedido, ordem % 8 + 1 AS seq FROM pendente),
+    rota AS (
+        SELECT dia, rota, 'VL' || to_char(dia, 'YYYYMMDD') || '-' || (rota + 1) AS codigo,
+               dense_rank() OVER (ORDER BY dia, rota) AS n,
+               jsonb_agg(jsonb_build_object('PED_DOC', sequencial_pedido, 'PED_ROTA_SEQ', seq,
+                                            'PED_ROTA', 'VL' || to_char(dia, 'YYYYMMDD') || '-' || (rota + 1))
+                         ORDER BY seq) AS pedidos
+          FROM parada GROUP BY dia, rota),
+    veiculo AS (
+        SELECT numero_placa, (row_number() OVER (ORDER BY codigo_equipamento) - 1)::integer AS n,
+               count(*) OVER () AS total
+          FROM kovra_fro.equipamento WHERE ativo_inativo = 'A')
+    SELECT COALESCE(json_agg(json_build_object('ROT_DATA', to_char(r.dia, 'YYYY-MM-DD'), 'ROT_CODROTA', r.codigo,
+                                               'ROT_PLACA', v.numero_placa, 'ROT_LISTPED', r.pedidos)
+                             ORDER BY r.dia, r.rota)::text, '[]')
+      FROM rota r
+      JOIN veiculo v ON v.n = (r.n - 1) % v.total;
 $$;

@@ -21,7 +21,8 @@ size_t acumula(char *dados, size_t tamanho, size_t quantos, void *destino) {
 
 } // namespace
 
-ConfiguracaoWeb::ConfiguracaoWeb(int tempoLimite) : m_arquivo(std::make_unique<QTemporaryFile>()) {
+ConfiguracaoWeb::ConfiguracaoWeb(int tempoLimite, const QString &secoes)
+    : m_arquivo(std::make_unique<QTemporaryFile>()) {
     if (!m_arquivo->open())
         throw std::runtime_error("não foi possível criar o arquivo de configuração");
     m_arquivo->write(QStringLiteral("[Web]\nCertificadosCA=%1\nTempoLimite=%2\n[Trafegus]\nAplicacao=%3\n")
@@ -29,6 +30,7 @@ ConfiguracaoWeb::ConfiguracaoWeb(int tempoLimite) : m_arquivo(std::make_unique<Q
                          .arg(tempoLimite)
                          .arg(QLatin1String(ConfiguracaoWeb::kAplicacaoTrafegus))
                          .toUtf8());
+    m_arquivo->write(secoes.toUtf8());
     m_arquivo->flush();
     qputenv("ROTEIRIZACAO_CONFIG", m_arquivo->fileName().toLocal8Bit());
 }

@@ -50,11 +50,7 @@ bool sucessoPadrao(const RespostaHttp &resposta) {
 
 MonitoramentoViagens::MonitoramentoViagens(const BancoDados &banco, Interacao &interacao)
     : m_banco(banco), m_interacao(interacao) {
-    const Configuracao configuracao;
-    m_cliente.defineAutoridades(configuracao.valor(QStringLiteral("Web/CertificadosCA")).toString());
-    // The services answer within 30 seconds or the call fails; a deployment may ask for another limit.
-    const int segundos = configuracao.valor(QStringLiteral("Web/TempoLimite"), 30).toInt();
-    m_cliente.defineTempoLimite((segundos > 0 ? segundos : 30) * 1000);
+    configuraClienteWeb(m_cliente, Configuracao());
 }
 
 MonitoramentoViagens::~MonitoramentoViagens() {

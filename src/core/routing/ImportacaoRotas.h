@@ -30,6 +30,7 @@ struct RotaImportada {
     double distanciaKm = 0;
     double valorPedagio = 0;
     std::vector<ParadaRota> paradas;
+    QString codigoRota{}; // the planner's code of the route, named when the route comes without a plate
 };
 
 // How the planner's vehicle plate is compared with the fleet's NUMERO_PLACA.
@@ -57,6 +58,12 @@ struct VarianteImportacao {
     bool removeRomaneioSemPedido = false; // a manifest to which no stop was linked is deleted again
     bool guardaArquivo = true;            // the file's bytes go into ARQUIVO of a stored run
     bool ajustaOrdem = true;              // the ERP renumbers the deliveries of each manifest of a stored run
+    // A route without a plate is one inconsistency of its own and is skipped: no manifest, no stop read.
+    bool rotaSemPlacaInconsistente = false;
+    bool gravaPedagio = true;               // VALOR_PEDAGIO from the route; otherwise left empty
+    bool gravaPlacaETransportadora = false; // PLACA_VEICULO and the vehicle owner's SEQUENCIAL_TRANSPORTADORA
+    bool vinculoExigeCodigoRota = false;    // a linked stop must carry its CODIGO_ROTA_VISILOG
+    bool inconsistenciaSemHora = false;     // DATA_IMPORTACAO of a stored inconsistency is the day only
 };
 
 // Reads one planner's return into routes. A reader reads the whole return before the run writes anything,

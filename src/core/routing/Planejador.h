@@ -1,14 +1,18 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVector>
 #include <memory>
 #include <optional>
 
+class BancoDados;
 class ExportacaoPedidos;
+class ImportacaoRotas;
 class LeitorRotas;
 class ListaPedidos;
 struct ResultadoExportacao;
+struct ResultadoImportacao;
 
 // What the integration screen shows for a company's planner.
 struct AparenciaLayout {
@@ -18,12 +22,14 @@ struct AparenciaLayout {
     bool cargaInicialVisivel = false;
     bool cargaProdutos = false, cargaVeiculos = false, cargaClientes = false;
     bool colunaIdRavex = false; // "ID Ravex" in the vehicle grid
+    QString legendaImportacao;  // caption of the import window; empty: the file planners' own
 };
 
 // How a planner's routes come back.
 enum class TipoRetorno {
     Nenhum,        // the planner returns nothing to import
     Arquivo,       // a file the user picks, read by leitorRetorno()
+    Servico,       // the routes of a period asked of the planner's web service (consultaRetorno)
     NaoDisponivel, // a return this version does not import yet
 };
 
@@ -47,6 +53,13 @@ public:
     virtual TipoRetorno tipoRetorno() const { return TipoRetorno::Nenhum; }
     // The reader of a return file (TipoRetorno::Arquivo).
     virtual std::unique_ptr<LeitorRotas> leitorRetorno() const;
+    // The routes of the company from `de` to `ate` as the planner's service returns them
+    // (TipoRetorno::Servico); "[]" when there is none. Raises Erro when the service gives no reply.
+    virtual QString consultaRetorno(const BancoDados &banco, int empresa, const QDate &de,
+                                    const QDate &ate) const;
+    // Imports a reply of consultaRetorno for the company.
+    virtual ResultadoImportacao importaRetorno(ImportacaoRotas &importacao, const QString &resposta,
+                                               int empresa) const;
     // Whether an imported run of this planner may be undone here.
     virtual bool desfazPermitido() const { return true; }
 };

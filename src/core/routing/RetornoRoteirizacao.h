@@ -2,6 +2,7 @@
 
 #include "routing/ResultadoImportacao.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,20 +25,23 @@ public:
             SemEmpresa,    // no company chosen (the user was told)
             SemArquivo,    // the file dialog was cancelled
             NaoDisponivel, // a planner whose return this version does not import yet (the user was told)
+            SemRota,       // the planner's service has no route in the period (the user was told)
             Importado,     // the import ran: see resultado
         };
         Situacao situacao = Situacao::NaoConfirmado;
         ResultadoImportacao resultado; // the import's result
     };
 
-    // B_ProcessarRetornoClick for a company and its planner. The file is asked for unless
-    // one is given. When the import finds inconsistencies, mostraInconsistencias is called with the run:
-    // the screen shows the import window, the command line prints the list. A file that cannot be read
-    // raises Erro, for the general error handler.
+    // B_ProcessarRetornoClick for a company and its planner. A file planner's file is asked for unless
+    // one is given; a service planner is asked for the routes from `de` to `ate`. When the import finds
+    // inconsistencies, mostraInconsistencias is called with the run: the screen shows the import window,
+    // the command line prints the list. A file that cannot be read, and a service that gives no reply,
+    // raise Erro, for the general error handler.
     ResultadoProcessamento
     processaRetorno(int empresa, const Planejador &planejador,
                     const std::function<void(const ImportacaoRotas &)> &mostraInconsistencias,
-                    const QString &arquivo = QString());
+                    const QString &arquivo = QString(), const QDate &de = QDate(),
+                    const QDate &ate = QDate());
 
     struct ResultadoDesfazer {
         enum class Situacao {

@@ -633,12 +633,17 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
 
 void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
     RetornoRoteirizacao retorno(m_banco, m_interacao);
-    const auto resultado = retorno.processaRetorno(empresaEscolhida(), Q_Parametros.planejador(),
-                                                   [this](const ImportacaoRotas &importacao) {
-                                                       TF_ImportacaoRoadnetRotas janela(this);
-                                                       janela.mostraInconsistencias(importacao);
-                                                       janela.exec();
-                                                   });
+    const QString legenda = Q_Parametros.planejador().aparencia().legendaImportacao;
+    const auto resultado = retorno.processaRetorno(
+        empresaEscolhida(), Q_Parametros.planejador(),
+        [this, &legenda](const ImportacaoRotas &importacao) {
+            TF_ImportacaoRoadnetRotas janela(this);
+            if (!legenda.isEmpty())
+                janela.setWindowTitle(legenda);
+            janela.mostraInconsistencias(importacao);
+            janela.exec();
+        },
+        QString(), edtDataInicial->date(), edtDataFinal->date());
     using Situacao = RetornoRoteirizacao::ResultadoProcessamento::Situacao;
     if (resultado.situacao == Situacao::SemEmpresa && cmbEmpresa->isVisible() && cmbEmpresa->isEnabled())
         cmbEmpresa->setFocus();

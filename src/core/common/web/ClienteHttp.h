@@ -6,6 +6,7 @@
 #include <vector>
 
 typedef void CURL;
+class Configuracao;
 
 // A field of a multipart/form-data body.
 struct CampoFormulario {
@@ -69,6 +70,10 @@ private:
     Autenticacao m_autenticacao = Autenticacao::Nenhuma;
     QByteArray m_usuario, m_senha, m_token;
 };
+
+// What the deployment settings say of every web-service call: the file of authorities to trust
+// ("Web/CertificadosCA") and how long a call may take ("Web/TempoLimite", seconds, 30 unless set).
+void configuraClienteWeb(ClienteHttp &cliente, const Configuracao &configuracao);
 
 // The text of a value as it may stand inside a URL: everything but letters, digits and "-._~" is
 // percent-encoded, so a value can never change the URL's path, query or host.
