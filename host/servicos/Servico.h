@@ -80,3 +80,4 @@ Servico trafegus(Estado &estado);
 Servico edoc(Estado &estado);
 Servico cep(Estado &estado);
 Servico apisul(Estado &estado);
+Servico visilog(Estado &estado);

@@ -1,4 +1,4 @@
-// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus, Apisul), the fiscal-document
+// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus, Apisul, Visilog's routes), the fiscal-document
 // server's registration query and the postal-code service, played on one HTTPS port
 // of 127.0.0.1, for the tests and the demo. It accepts the accounts it is given on the command line, issues
 // and checks tokens as the real services do, records every request and answers the control API the tests
@@ -41,7 +41,7 @@ struct Opcoes {
                  "servicos_simulados: %s\n"
                  "uso: servicos_simulados --porta N --certificado ARQUIVO.pem --chave ARQUIVO.key\n"
                  "                        [--credencial SERVICO:USUARIO:SENHA]... [--operador CODIGO]\n"
-                 "     SERVICO: ravex, pathfind, trafegus, edoc ou cep; --porta 0 escolhe uma porta livre\n",
+                 "     SERVICO: ravex, pathfind, trafegus, edoc, cep ou visilog; --porta 0 escolhe uma porta livre\n",
                  erro.c_str());
     std::exit(2);
 }
@@ -89,7 +89,7 @@ void adicionaCredencial(Estado &estado, const std::string &texto) {
         uso("credencial fora do formato SERVICO:USUARIO:SENHA");
     const std::string servico = texto.substr(0, a);
     if (servico != "ravex" && servico != "pathfind" && servico != "trafegus" && servico != "edoc" &&
-        servico != "cep")
+        servico != "cep" && servico != "visilog")
         uso("serviço desconhecido na credencial: " + servico);
     estado.adicionaCredencial(servico, texto.substr(a + 1, b - a - 1), texto.substr(b + 1));
 }
@@ -121,6 +121,7 @@ int main(int argc, char **argv) {
         servicos.push_back(edoc(estado));
         servicos.push_back(cep(estado));
         servicos.push_back(apisul(estado));
+        servicos.push_back(visilog(estado));
         Servidor servidor(opcoes.certificado, opcoes.chave, estado, std::move(servicos));
         const int porta = servidor.abre(opcoes.porta);
 

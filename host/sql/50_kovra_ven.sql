@@ -12,6 +12,24 @@ CREATE TABLE kovra_ven.entidade (
     CONSTRAINT pk_entidade PRIMARY KEY (id_entidade)
 );
 
+-- Carriers.  A carrier is an entity: a vehicle whose owner has the carrier's
+-- CPF/CNPJ (KOVRA_FRO.PROPRIETARIO.CNPJ_CPF = ENTIDADE.CPF_CNPJ) travels for it.
+-- CGC holds the formatted CNPJ (or the CPF of an independent carrier).  A
+-- manifest names its carrier by SEQUENCIAL_TRANSPORTADORA.
+CREATE SEQUENCE kovra_ven.sq_transportadora AS integer;
+CREATE TABLE kovra_ven.transportadora (
+    sequencial_transportadora  integer      NOT NULL,
+    id_entidade                integer,
+    razao_social               varchar(100),
+    nome_fantasia              varchar(60),
+    cgc                        varchar(18),
+    situacao                   varchar(1)   NOT NULL DEFAULT 'A',
+    CONSTRAINT pk_transportadora PRIMARY KEY (sequencial_transportadora),
+    CONSTRAINT ck_transportadora_situacao CHECK (situacao IN ('A', 'I')),
+    CONSTRAINT fk_transportadora_entidade FOREIGN KEY (id_entidade)
+        REFERENCES kovra_ven.entidade (id_entidade)
+);
+
 -- Phones of an entity.  TIPO_TELEFONE: 'C' commercial, 'M' mobile, 'F' fax.
 -- The main phone (PRINCIPAL = 1) is the one shown for the entity.
 CREATE SEQUENCE kovra_ven.sq_entidade_telefone AS integer;

@@ -3,22 +3,7 @@
 -- of the delivery addresses, the value of a freight document's service and
 -- the billing view the trip's invoices are read through.
 
--- Carriers.  CGC holds the formatted CNPJ (or the CPF of an independent
--- carrier); the entity is the person or company behind it.  A manifest
--- names its carrier by SEQUENCIAL_TRANSPORTADORA.
-CREATE SEQUENCE kovra_ven.sq_transportadora AS integer;
-CREATE TABLE kovra_ven.transportadora (
-    sequencial_transportadora  integer      NOT NULL,
-    id_entidade                integer      NOT NULL,
-    razao_social               varchar(100) NOT NULL,
-    nome_fantasia              varchar(60),
-    cgc                        varchar(18),
-    situacao                   varchar(1)   NOT NULL DEFAULT 'A',
-    CONSTRAINT pk_transportadora PRIMARY KEY (sequencial_transportadora),
-    CONSTRAINT ck_transportadora_situacao CHECK (situacao IN ('A', 'I')),
-    CONSTRAINT fk_transportadora_entidade FOREIGN KEY (id_entidade)
-        REFERENCES kovra_ven.entidade (id_entidade)
-);
+-- The carriers (KOVRA_VEN.TRANSPORTADORA) are in 50_kovra_ven.sql.
 
 ALTER TABLE kovra_ven.romaneio
     ADD CONSTRAINT fk_romaneio_transportadora FOREIGN KEY (sequencial_transportadora)

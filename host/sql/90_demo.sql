@@ -838,6 +838,11 @@ BEGIN
     UPDATE kovra_ven.romaneio
        SET codigo_motorista = 301 + kovra_demo.sorteio(sequencial_romaneio, 162, 6);
 
+    -- The carrier that owns part of the fleet: its vehicles travel for it.
+    INSERT INTO kovra_ven.entidade (id_entidade, nome, cpf_cnpj, tipo_entidade)
+    SELECT v_clientes + 10, p.descricao, p.cnpj_cpf, 'J' FROM kovra_fro.proprietario p WHERE p.codigo_proprietario = 2;
+    INSERT INTO kovra_ven.transportadora (sequencial_transportadora, id_entidade, razao_social) VALUES (3, v_clientes + 10, (SELECT p.descricao FROM kovra_fro.proprietario p WHERE p.codigo_proprietario = 2));
+
     -- A few manifests of the Ravex company (its routes come back from the
     -- service): up to eight released orders each, on its three latest issue days.
     CREATE TEMP TABLE demo_rota_ravex ON COMMIT DROP AS
@@ -940,9 +945,9 @@ BEGIN
     -- document. The clients' and delivery places' cities carry their
     -- IBGE code, which Trafegus takes for the delivery places.
     INSERT INTO kovra_ven.entidade (id_entidade, nome, cpf_cnpj, tipo_entidade)
-    VALUES (v_clientes + 9, 'Transportes Rodovale Ltda', kovra_demo.cnpj('61734825', '0001'), 'J');
+    VALUES (v_clientes + 11, 'Transportes Rodovale Ltda', kovra_demo.cnpj('61734825', '0001'), 'J');
     INSERT INTO kovra_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, nome_fantasia, cgc)
-    VALUES (1, v_clientes + 9, 'Transportes Rodovale Ltda', 'Rodovale', kovra_demo.cnpj('61734825', '0001'));
+    VALUES (1, v_clientes + 11, 'Transportes Rodovale Ltda', 'Rodovale', kovra_demo.cnpj('61734825', '0001'));
     UPDATE kovra_ven.romaneio
        SET sequencial_transportadora = 1, codigo_entregador = 307, codigo_entregador2 = 308
      WHERE codigo_empresa = 5;
@@ -1059,9 +1064,8 @@ BEGIN
     -- The Apisul company's manifests go out with a contracted carrier and a remark for the risk manager
     -- (./run cli viagem envia --romaneio N --empresa 2 inserts the SMP of one).
     INSERT INTO kovra_ven.transportadora (sequencial_transportadora, razao_social, cgc)
-    VALUES (1, 'Transportadora Rápido Paulista Ltda', kovra_demo.cnpj('41233876', '0001'))
-    ON CONFLICT DO NOTHING;
-    UPDATE kovra_ven.romaneio SET sequencial_transportadora = 1,
+    VALUES (2, 'Transportadora Rápido Paulista Ltda', kovra_demo.cnpj('41233876', '0001'));
+    UPDATE kovra_ven.romaneio SET sequencial_transportadora = 2,
                                   observacoes = 'Carga refrigerada: manter entre 0 e 7 graus'
      WHERE codigo_empresa = 2;
     -- The Roadnet company works with cross docking: its imported runs can mark manifests.
@@ -1111,4 +1115,39 @@ BEGIN
                        v_sequencia.coluna, v_sequencia.esquema, v_sequencia.tabela);
     END LOOP;
 END;
+$$;
+
+-- The routes Visilog's route service has planned for the Visilog company (2),
+-- as getRotasPer returns them plus the day of each route (ROT_DATA,
+-- yyyy-mm-dd): the released orders not yet on a manifest, up to eight per route
+-- and issue day, each route on an active vehicle (plates written as the
+-- planner types them). ./run gives them to the simulated service, so that
+-- "roteirizacao retorno --empresa 2 --de ... --ate ..." brings them back.
+CREATE FUNCTION kovra_demo.rotas_visilog()
+RETURNS text
+LANGUAGE sql STABLE
+AS $$
+    WITH pendente AS (
+        SELECT p.sequencial_pedido, p.data_emissao::date AS dia,
+               row_number() OVER (PARTITION BY p.data_emissao::date ORDER BY p.sequencial_pedido) - 1 AS ordem
+          FROM kovra_ven.pedido p
+         WHERE p.codigo_empresa = 2 AND p.situacao = 'L' AND p.sequencial_romaneio IS NULL),
+    parada AS (
+        SELECT dia, ordem / 8 AS rota, sequencial_pedido, ordem % 8 + 1 AS seq FROM pendente),
+    rota AS (
+        SELECT dia, rota, 'VL' || to_char(dia, 'YYYYMMDD') || '-' || (rota + 1) AS codigo,
+               dense_rank() OVER (ORDER BY dia, rota) AS n,
+               jsonb_agg(jsonb_build_object('PED_DOC', sequencial_pedido, 'PED_ROTA_SEQ', seq,
+                                            'PED_ROTA', 'VL' || to_char(dia, 'YYYYMMDD') || '-' || (rota + 1))
+                         ORDER BY seq) AS pedidos
+          FROM parada GROUP BY dia, rota),
+    veiculo AS (
+        SELECT numero_placa, (row_number() OVER (ORDER BY codigo_equipamento) - 1)::integer AS n,
+               count(*) OVER () AS total
+          FROM kovra_fro.equipamento WHERE ativo_inativo = 'A')
+    SELECT COALESCE(json_agg(json_build_object('ROT_DATA', to_char(r.dia, 'YYYY-MM-DD'), 'ROT_CODROTA', r.codigo,
+                                               'ROT_PLACA', v.numero_placa, 'ROT_LISTPED', r.pedidos)
+                             ORDER BY r.dia, r.rota)::text, '[]')
+      FROM rota r
+      JOIN veiculo v ON v.n = (r.n - 1) % v.total;
 $$;

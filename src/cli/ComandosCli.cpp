@@ -34,10 +34,10 @@ const std::vector<ComandoCli> &comandos() {
                         "lista os pedidos da empresa no período (padrão: pendentes dos últimos 30 dias)")},
         {QStringLiteral("retorno"), comandoRetorno,
          QStringLiteral(
-             "[ARQUIVO] [--sim]\n"
-             "importa o arquivo de retorno do roteirizador da empresa; mostra o código do retorno\n"
-             "gravado ou a lista de inconsistências; o Ravex (layout 4) dispensa o arquivo: as rotas\n"
-             "vêm do serviço")},
+             "ARQUIVO [--sim] | [--de DD/MM/AAAA] [--ate DD/MM/AAAA] [--sim]\n"
+             "importa o arquivo de retorno do roteirizador da empresa (Visilog: as rotas do período,\n"
+             "padrão últimos 30 dias, pedidas ao serviço; Ravex, layout 4: as rotas que o serviço\n"
+             "planejou, sem arquivo); mostra o código do retorno gravado ou a lista de inconsistências")},
         {QStringLiteral("roteirizados"), comandoRoteirizados,
          QStringLiteral("[--de DD/MM/AAAA] [--ate DD/MM/AAAA]\n"
                         "lista os retornos importados da empresa no período (padrão: últimos 30 dias)")},

@@ -12,7 +12,8 @@ class QTemporaryFile;
 
 // The settings a client of the simulated services needs, for as long as it lives: a settings file with the
 // test CA ([Web] CertificadosCA), the reply wait ([Web] TempoLimite, in seconds) and the application code
-// Trafegus requests carry ([Trafegus] Aplicacao), named by ROTEIRIZACAO_CONFIG.
+// Trafegus requests carry ([Trafegus] Aplicacao), named by ROTEIRIZACAO_CONFIG; `secoes` adds further
+// sections, as INI text ("[Visilog]\nEndereco=...\n").
 class ConfiguracaoWeb {
 public:
     static constexpr const char *kAplicacaoTrafegus = "042";

@@ -29,14 +29,17 @@ void imprimeInconsistencias(const ImportacaoRotas &importacao, QTextStream &said
 
 int comandoRetorno(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                    Interacao &interacao) {
-    const QString arquivo = opcoes.posicional();
     const int empresa = opcoes.codigoEmpresa(banco);
     ParametrosRoteirizacao parametros;
     parametros.abre(banco, empresa);
-    // A planner whose service hands the routes over needs no file: the trip-monitoring run fetches them.
-    const bool porServico = parametros.planejador().tipoRetorno() == TipoRetorno::Servico;
-    if (arquivo.isEmpty() && !porServico)
+    // A planner that returns its routes by a web service is asked for those of the period; one whose
+    // routes the trip-monitoring run fetches needs nothing; the others return a file.
+    const TipoRetorno tipo = parametros.planejador().tipoRetorno();
+    const bool porServico = tipo == TipoRetorno::Servico;
+    const QString arquivo = opcoes.posicional();
+    if (arquivo.isEmpty() && !porServico && tipo != TipoRetorno::Monitoramento)
         throw Erro(QStringLiteral("Informe o arquivo de retorno."));
+    const Periodo periodo = porServico ? opcoes.periodo(banco) : Periodo();
     RetornoRoteirizacao retorno(banco, interacao);
     retorno.retornoPorServico = [&](int codigoEmpresa) {
         MonitoramentoViagens monitoramento(banco, interacao);
@@ -47,8 +50,15 @@ int comandoRetorno(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream
     };
     const auto resultado = retorno.processaRetorno(
         empresa, parametros.planejador(),
-        [&saida](const ImportacaoRotas &importacao) { imprimeInconsistencias(importacao, saida); }, arquivo);
+        [&saida](const ImportacaoRotas &importacao) { imprimeInconsistencias(importacao, saida); }, arquivo,
+        periodo.de, periodo.ate);
     using Situacao = RetornoRoteirizacao::ResultadoProcessamento::Situacao;
+    if (resultado.situacao == Situacao::SemRota)
+        return 0;
+    // A service planner's run keeps its valid routes even with inconsistencies: it is named as well.
+    if (resultado.situacao == Situacao::Importado && resultado.resultado.idRetorno > 0 &&
+        !resultado.resultado.gravado())
+        saida << QStringLiteral("Retorno %1").arg(resultado.resultado.idRetorno) << Qt::endl;
     if (resultado.situacao == Situacao::SemRetorno) {
         interacao.erro(
             QStringLiteral("O layout do roteirizador da empresa %1 não tem retorno.").arg(empresa));

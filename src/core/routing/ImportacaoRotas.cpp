@@ -173,6 +173,7 @@ public:
     Consulta limpaInconsistencia;  // an order's earlier stored inconsistency
     Consulta insereInconsistencia; // a stored inconsistency
     Consulta removeRomaneio;       // a manifest left without stops
+    Consulta transportadora;       // the carrier whose entity is the owner of a vehicle
 
 private:
     const BancoDados &m_banco;
@@ -204,14 +205,15 @@ ComandosImportacao::ComandosImportacao(const BancoDados &banco, int empresa,
               "EM_EXPEDICAO, "
               "IMPRESSO_FATURAMENTO, IMPRESSO_ESTOQUE, NAO_POSSUI_BO, NAO_POSSUI_CHEQUE, PAGAR_DESCARGA, "
               "PAGAR_ENTREGA, DESPESA_ADICIONAL_FRETE, EXPEDICAO_PALM, USUARIO_VISTO, CODIGO_VEICULO, "
-              "VALOR_PEDAGIO, KM_TOTAL_VIAGEM_ROTEIRIZACAO, ID_RETORNO_ROTEIRIZADOR)\n"
+              "VALOR_PEDAGIO, KM_TOTAL_VIAGEM_ROTEIRIZACAO, ID_RETORNO_ROTEIRIZADOR, PLACA_VEICULO, "
+              "SEQUENCIAL_TRANSPORTADORA)\n"
               "VALUES (%1, :CODIGO_EMPRESA, 0, :TIPO_TRANSPORTE, 0, 1, 0, 'L', 0, "
               ":CODIGO_MODALIDADE_FRETE, :FRETE, "
               "%2, %2, CAST(:KM_FINAL AS numeric), 0, 0, 0, 0, 0, 0, 0, 0, "
               "0, 0, 0, "
               "0, :USUARIO_VISTO, :CODIGO_VEICULO, CAST(:VALOR_PEDAGIO AS numeric), CAST(:KM_TOTAL AS "
               "numeric), "
-              ":ID_RETORNO_ROTEIRIZADOR)\n"
+              ":ID_RETORNO_ROTEIRIZADOR, :PLACA_VEICULO, :SEQUENCIAL_TRANSPORTADORA)\n"
               "RETURNING SEQUENCIAL_ROMANEIO")
               .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_VEN.SQ_ROMANEIO")),
                    ExpressaoRelogioServidor())),
@@ -236,6 +238,14 @@ ComandosImportacao::ComandosImportacao(const BancoDados &banco, int empresa,
               .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_VEN.SQ_RETORNO_ROTEIRIZADOR_INCON")))),
       removeRomaneio(banco,
                      QStringLiteral("DELETE FROM KOVRA_VEN.ROMANEIO WHERE SEQUENCIAL_ROMANEIO = :ROMANEIO")),
+      transportadora(banco,
+                     QStringLiteral("SELECT T.SEQUENCIAL_TRANSPORTADORA FROM KOVRA_VEN.TRANSPORTADORA T\n"
+                                    "JOIN KOVRA_VEN.ENTIDADE E ON E.ID_ENTIDADE = T.ID_ENTIDADE\n"
+                                    "JOIN KOVRA_FRO.PROPRIETARIO P ON P.CNPJ_CPF = E.CPF_CNPJ\n"
+                                    "JOIN KOVRA_FRO.EQUIPAMENTO EQ ON EQ.CODIGO_PROPRIETARIO = "
+                                    "P.CODIGO_PROPRIETARIO\n"
+                                    "WHERE EQ.CODIGO_EQUIPAMENTO = :CODIGO_VEICULO\n"
+                                    "ORDER BY T.SEQUENCIAL_TRANSPORTADORA")),
       m_banco(banco), m_variante(variante), m_dados(dados) {
     insereRetorno.param(QStringLiteral("CODIGO_EMPRESA"), empresa)
         .param(QStringLiteral("DATA_IMPORTACAO"), dados.agora);
@@ -247,7 +257,8 @@ ComandosImportacao::ComandosImportacao(const BancoDados &banco, int empresa,
         .param(QStringLiteral("USUARIO_VISTO"), dados.usuario);
     insereVinculo.param(QStringLiteral("CODIGO_EMPRESA"), empresa);
     insereInconsistencia.param(QStringLiteral("CODIGO_EMPRESA"), empresa)
-        .param(QStringLiteral("DATA_IMPORTACAO"), dados.agora);
+        .param(QStringLiteral("DATA_IMPORTACAO"),
+               variante.inconsistenciaSemHora ? QDateTime(dados.agora.date(), QTime(0, 0)) : dados.agora);
 }
 
 void ComandosImportacao::defineRetorno(qint64 idRetorno) {
@@ -492,14 +503,37 @@ int ImportacaoRotas::Execucao::gravaRomaneio(const RotaImportada &rota, int veic
         .param(QStringLiteral("KM_TOTAL"), m_variante.gravaQuilometragem
                                                ? QVariant(rota.distanciaKm)
                                                : QVariant(QMetaType::fromType<double>()))
-        .param(QStringLiteral("VALOR_PEDAGIO"), rota.valorPedagio)
+        .param(QStringLiteral("VALOR_PEDAGIO"), m_variante.gravaPedagio
+                                                    ? QVariant(rota.valorPedagio)
+                                                    : QVariant(QMetaType::fromType<double>()))
         .param(QStringLiteral("CODIGO_VEICULO"), veiculo > 0 ? QVariant(veiculo) : semVeiculo);
+    QVariant placa(QMetaType::fromType<QString>());
+    QVariant transportadora(QMetaType::fromType<int>());
+    if (m_variante.gravaPlacaETransportadora) {
+        placa = rota.placa;
+        if (veiculo > 0) {
+            const QVariant achada =
+                m_comandos.transportadora.param(QStringLiteral("CODIGO_VEICULO"), veiculo).primeiroValor();
+            if (achada.isValid() && !achada.isNull())
+                transportadora = achada.toInt();
+        }
+    }
+    m_comandos.insereRomaneio.param(QStringLiteral("PLACA_VEICULO"), placa)
+        .param(QStringLiteral("SEQUENCIAL_TRANSPORTADORA"), transportadora);
     const int romaneio = m_comandos.insereRomaneio.primeiroValor().toInt();
     m_romaneiosCriados.push_back(romaneio);
     return romaneio;
 }
 
 void ImportacaoRotas::Execucao::gravaRota(const RotaImportada &rota) {
+    if (m_variante.rotaSemPlacaInconsistente && rota.placa.isEmpty()) {
+        // The number drawn for the route names it in the record; no manifest is ever written under it.
+        const auto numero = qint64(ProximoSequencial(m_banco, QStringLiteral("KOVRA_VEN.SQ_ROMANEIO")));
+        ++m_importacao.m_contagem;
+        registra(numero, 0, QString(),
+                 QStringLiteral("Placa não Cadastrada para a Rota: ") + rota.codigoRota);
+        return;
+    }
     const int veiculo = codigoVeiculo(rota.placa);
     const int romaneio = gravaRomaneio(rota, veiculo);
     // The missing vehicle is told once per route; the stops it stops are counted below.
@@ -533,6 +567,8 @@ void ImportacaoRotas::Execucao::gravaRota(const RotaImportada &rota) {
 }
 
 void ImportacaoRotas::Execucao::vinculaParada(const ParadaRota &parada, int pedido, int romaneio) {
+    if (m_variante.vinculoExigeCodigoRota && !parada.codigoRotaVisilog.isValid())
+        throw Erro(QStringLiteral("O pedido %1 veio sem o código da rota (PED_ROTA).").arg(pedido));
     double ordem = parada.ordemCarregamento;
     if (parada.ordemCarregamentoTexto) {
         const auto convertida = NumeroArquivo(*parada.ordemCarregamentoTexto);

@@ -43,6 +43,7 @@ struct RotaImportada {
     std::vector<ParadaRota> paradas;
     int quantidadeEntregas = 0;                      // deliveries the planner counts for the route (PathFind)
     std::optional<QString> polilinha = std::nullopt; // drawn path of the route (PathFind)
+    QString codigoRota{}; // the planner's code of the route, named when the route comes without a plate
 };
 
 // How the planner's vehicle plate is compared with the fleet's NUMERO_PLACA.
@@ -71,6 +72,12 @@ struct VarianteImportacao {
     bool removeRomaneioSemPedido = false; // a manifest to which no stop was linked is deleted again
     bool guardaArquivo = true;            // the file's bytes go into ARQUIVO of a stored run
     bool ajustaOrdem = true;              // the ERP renumbers the deliveries of each manifest of a stored run
+    // A route without a plate is one inconsistency of its own and is skipped: no manifest, no stop read.
+    bool rotaSemPlacaInconsistente = false;
+    bool gravaPedagio = true;               // VALOR_PEDAGIO from the route; otherwise left empty
+    bool gravaPlacaETransportadora = false; // PLACA_VEICULO and the vehicle owner's SEQUENCIAL_TRANSPORTADORA
+    bool vinculoExigeCodigoRota = false;    // a linked stop must carry its CODIGO_ROTA_VISILOG
+    bool inconsistenciaSemHora = false;     // DATA_IMPORTACAO of a stored inconsistency is the day only
 };
 
 // What the run offers a planner that writes more than the common rows, inside the run's transaction.

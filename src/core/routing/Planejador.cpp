@@ -1,5 +1,6 @@
 #include "routing/Planejador.h"
 
+#include "common/Erros.h"
 #include "routing/ImportacaoRotas.h"
 #include "routing/planejadores/generico/PlanejadorGenerico.h"
 #include "routing/planejadores/pathfind/PlanejadorPathFind.h"
@@ -9,6 +10,14 @@
 
 std::unique_ptr<LeitorRotas> Planejador::leitorRetorno(const BancoDados &, int) const {
     return nullptr;
+}
+
+QString Planejador::consultaRetorno(const BancoDados &, int, const QDate &, const QDate &) const {
+    throw Erro(QStringLiteral("O roteirizador desta empresa não devolve rotas por serviço."));
+}
+
+ResultadoImportacao Planejador::importaRetorno(ImportacaoRotas &, const QString &, int) const {
+    throw Erro(QStringLiteral("O roteirizador desta empresa não devolve rotas por serviço."));
 }
 
 std::unique_ptr<Planejador> criaPlanejador(std::optional<int> layout) {

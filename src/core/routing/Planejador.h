@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -7,9 +8,11 @@
 
 class BancoDados;
 class ExportacaoPedidos;
+class ImportacaoRotas;
 class LeitorRotas;
 class ListaPedidos;
 struct ResultadoExportacao;
+struct ResultadoImportacao;
 
 // What the integration screen shows for a company's planner.
 struct AparenciaLayout {
@@ -19,15 +22,16 @@ struct AparenciaLayout {
     bool cargaInicialVisivel = false;
     bool cargaProdutos = false, cargaVeiculos = false, cargaClientes = false;
     bool colunaIdRavex = false; // "ID Ravex" in the vehicle grid
-    QString legendaImportacao;  // caption of the window listing a return's inconsistencies
+    QString legendaImportacao;  // caption of the import window; empty: the file planners' own
 };
 
 // How a planner's routes come back.
 enum class TipoRetorno {
     Nenhum,        // the planner returns nothing to import
     Arquivo,       // a file the user picks, read by leitorRetorno()
+    Servico,       // the routes of a period asked of the planner's web service (consultaRetorno)
     NaoDisponivel, // a return this version does not import yet
-    Servico,       // the planner's service hands the routes over, fetched by the trip-monitoring run
+    Monitoramento, // the planner's service hands the routes over, fetched by the trip-monitoring run
 };
 
 // One route planner: what differs from one planner to another, chosen once from the company's
@@ -51,6 +55,13 @@ public:
     // The reader of a return file (TipoRetorno::Arquivo) for a company, whose parameters may choose the
     // file's layout.
     virtual std::unique_ptr<LeitorRotas> leitorRetorno(const BancoDados &banco, int empresa) const;
+    // The routes of the company from `de` to `ate` as the planner's service returns them
+    // (TipoRetorno::Servico); "[]" when there is none. Raises Erro when the service gives no reply.
+    virtual QString consultaRetorno(const BancoDados &banco, int empresa, const QDate &de,
+                                    const QDate &ate) const;
+    // Imports a reply of consultaRetorno for the company.
+    virtual ResultadoImportacao importaRetorno(ImportacaoRotas &importacao, const QString &resposta,
+                                               int empresa) const;
     // Whether an imported run of this planner may be undone here.
     virtual bool desfazPermitido() const { return true; }
 };

@@ -15,7 +15,8 @@ RetornoRoteirizacao::RetornoRoteirizacao(const BancoDados &banco, Interacao &int
 
 RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno(
     int empresa, const Planejador &planejador,
-    const std::function<void(const ImportacaoRotas &)> &mostraInconsistencias, const QString &arquivo) {
+    const std::function<void(const ImportacaoRotas &)> &mostraInconsistencias, const QString &arquivo,
+    const QDate &de, const QDate &ate) {
     using Situacao = ResultadoProcessamento::Situacao;
     ResultadoProcessamento resultado;
     if (!m_interacao.pergunta(QStringLiteral("Deseja Confirmar o Processo de Retorno?")))
@@ -29,15 +30,35 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
         resultado.situacao = Situacao::SemEmpresa;
         return resultado;
     }
-    if (planejador.tipoRetorno() == TipoRetorno::Servico && retornoPorServico) {
+    if (planejador.tipoRetorno() == TipoRetorno::Monitoramento && retornoPorServico) {
         resultado.servicoConcluido = retornoPorServico(empresa);
         resultado.situacao = Situacao::PorServico;
         return resultado;
     }
-    if (planejador.tipoRetorno() != TipoRetorno::Arquivo) {
+    if (planejador.tipoRetorno() != TipoRetorno::Arquivo && planejador.tipoRetorno() != TipoRetorno::Servico) {
         m_interacao.informacao(QStringLiteral("O retorno deste roteirizador ainda não está disponível."));
         resultado.situacao = Situacao::NaoDisponivel;
         return resultado;
+    }
+    auto importado = [&](const ImportacaoRotas &importacao) {
+        resultado.situacao = Situacao::Importado;
+        if (resultado.resultado.situacao == ResultadoImportacao::Situacao::ComInconsistencias &&
+            mostraInconsistencias)
+            mostraInconsistencias(importacao);
+        return resultado;
+    };
+
+    if (planejador.tipoRetorno() == TipoRetorno::Servico) {
+        // Exactly "[]" is the service's word for no route; any other reply goes to the import.
+        const QString resposta = planejador.consultaRetorno(m_banco, empresa, de, ate);
+        if (resposta == QLatin1String("[]")) {
+            m_interacao.aviso(QStringLiteral("Não foi Encontrada rotas Ativas nesse Período!"));
+            resultado.situacao = Situacao::SemRota;
+            return resultado;
+        }
+        ImportacaoRotas importacao(m_banco, m_interacao);
+        resultado.resultado = planejador.importaRetorno(importacao, resposta, empresa);
+        return importado(importacao);
     }
 
     QString caminho = arquivo;
@@ -51,11 +72,7 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
     ImportacaoRotas importacao(m_banco, m_interacao);
     const std::unique_ptr<LeitorRotas> leitor = planejador.leitorRetorno(m_banco, empresa);
     resultado.resultado = importacao.processaRetorno(caminho, empresa, *leitor);
-    resultado.situacao = Situacao::Importado;
-    if (resultado.resultado.situacao == ResultadoImportacao::Situacao::ComInconsistencias &&
-        mostraInconsistencias)
-        mostraInconsistencias(importacao);
-    return resultado;
+    return importado(importacao);
 }
 
 RetornoRoteirizacao::ResultadoDesfazer

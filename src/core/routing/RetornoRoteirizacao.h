@@ -2,6 +2,7 @@
 
 #include "routing/ResultadoImportacao.h"
 
+#include <QDate>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -24,6 +25,7 @@ public:
             SemEmpresa,    // no company chosen (the user was told)
             SemArquivo,    // the file dialog was cancelled
             NaoDisponivel, // a planner whose return this version does not import yet (the user was told)
+            SemRota,       // the planner's service has no route in the period (the user was told)
             Importado,     // the import ran: see resultado
             PorServico, // the trip-monitoring run fetched the routes from the service: see servicoConcluido
         };
@@ -32,20 +34,23 @@ public:
         bool servicoConcluido = false; // the retrieval ran to its end with no failure
     };
 
-    // How a planner whose service hands the routes over (TipoRetorno::Servico) gets them for a company:
-    // the trip-monitoring run's "Processa Retorno" (the screen runs it in the monitoring screen's background
-    // mode). Returns whether it ran to its end with no failure. The run tells the user everything itself.
+    // How a planner whose service hands the routes over (TipoRetorno::Monitoramento) gets them for a
+    // company: the trip-monitoring run's "Processa Retorno" (the screen runs it in the monitoring screen's
+    // background mode). Returns whether it ran to its end with no failure. The run tells the user everything
+    // itself.
     std::function<bool(int empresa)> retornoPorServico;
 
-    // B_ProcessarRetornoClick for a company and its planner. The file is asked for unless
-    // one is given; a planner whose service hands the routes over goes through retornoPorServico. When the
-    // import finds inconsistencies, mostraInconsistencias is called with the run: the screen shows the import
-    // window, the command line prints the list. A file that cannot be read raises Erro, for the general error
-    // handler.
+    // B_ProcessarRetornoClick for a company and its planner. A file planner's file is asked for unless
+    // one is given; a service planner is asked for the routes from `de` to `ate`; a planner whose routes the
+    // trip-monitoring run fetches goes through retornoPorServico. When the import finds inconsistencies,
+    // mostraInconsistencias is called with the run: the screen shows the import window, the command line
+    // prints the list. A file that cannot be read, and a service that gives no reply, raise Erro, for the
+    // general error handler.
     ResultadoProcessamento
     processaRetorno(int empresa, const Planejador &planejador,
                     const std::function<void(const ImportacaoRotas &)> &mostraInconsistencias,
-                    const QString &arquivo = QString());
+                    const QString &arquivo = QString(), const QDate &de = QDate(),
+                    const QDate &ate = QDate());
 
     struct ResultadoDesfazer {
         enum class Situacao {

@@ -657,15 +657,17 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
         return monitoramento.executaEmSegundoPlano(
             &TF_IntegracaoMonitoramentoViagens::btnProcessaRetornoClick);
     };
+    const QString legenda = Q_Parametros.planejador().aparencia().legendaImportacao;
     const auto resultado = retorno.processaRetorno(
-        empresaEscolhida(), Q_Parametros.planejador(), [this](const ImportacaoRotas &importacao) {
+        empresaEscolhida(), Q_Parametros.planejador(),
+        [this, &legenda](const ImportacaoRotas &importacao) {
             TF_ImportacaoRoadnetRotas janela(this);
-            const QString legenda = Q_Parametros.planejador().aparencia().legendaImportacao;
             if (!legenda.isEmpty())
                 janela.setWindowTitle(legenda);
             janela.mostraInconsistencias(importacao);
             janela.exec();
-        });
+        },
+        QString(), edtDataInicial->date(), edtDataFinal->date());
     using Situacao = RetornoRoteirizacao::ResultadoProcessamento::Situacao;
     if (resultado.situacao == Situacao::SemEmpresa && cmbEmpresa->isVisible() && cmbEmpresa->isEnabled())
         cmbEmpresa->setFocus();

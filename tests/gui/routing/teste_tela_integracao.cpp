@@ -4,6 +4,7 @@
 #include "BancoTeste.h"
 #include "Caminhos.h"
 #include "Fixture.h"
+#include "ServicoSimulado.h"
 #include "common/GradeLista.h"
 #include "common/ImpressaoGrade.h"
 #include "common/InteracaoDialogos.h"
@@ -320,6 +321,50 @@ TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
     EXPECT_EQ(respostas.textos(Tipo::Aviso),
               QStringList{u"ATENÇÃO! Não existem dados inconsistentes visíveis para a impressão"_s});
     EXPECT_EQ(respostas.mensagens.size(), 1u);
+}
+
+// Visilog's return on the screen: the routes of the screen's period come from the route service, and the
+// import window, under its own caption, lists what was not imported.
+TEST_F(TelaIntegracao, ProcessarRetornoVisilogPedeAsRotasDoPeriodo) {
+    carregaFixture(t, u"sql/base_retorno.sql"_s);
+    t.executa(u"UPDATE kovra_ven.pedido SET codigo_empresa = 2 WHERE codigo_empresa = 5;"
+              "UPDATE kovra_ven.parametros SET usuario_ws_visilog = 'serra', senha_ws_visilog = 'demo' "
+              "WHERE codigo_empresa = 2"_s);
+    ServicoSimulado servico({u"visilog:serra:demo"_s});
+    const QString caminho = u"/visilog/VisiLog_Rotas_PRO_WS.asmx"_s;
+    ConfiguracaoWeb configuracao(30, u"[Visilog]\nEndereco=%1%2\n"_s.arg(servico.urlBase(), caminho));
+    servico.semeia(u"visilog"_s, u"rotas"_s,
+                   R"([{"ROT_DATA":"2024-05-10","ROT_CODROTA":"A","ROT_PLACA":"ABC1D23","ROT_LISTPED":[
+                         {"PED_DOC":1001,"PED_ROTA_SEQ":1,"PED_ROTA":"A"},{"PED_DOC":1013,"PED_ROTA_SEQ":2,"PED_ROTA":"A"}]}])");
+    auto tela = abre(2);
+    tela->edtDataInicial->setDate(QDate(2024, 5, 1));
+    tela->edtDataFinal->setDate(QDate(2024, 5, 31));
+
+    RespostasPreDefinidas respostas;
+    QString titulo;
+    QStringList inconsistencias;
+    respostas.aoAbrirJanela = [&](QDialog &janela) {
+        titulo = janela.windowTitle();
+        auto *importacao = qobject_cast<TF_ImportacaoRoadnetRotas *>(&janela);
+        ASSERT_NE(importacao, nullptr);
+        const QAbstractItemModel *m = importacao->cxGridPendentes->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            inconsistencias << m->index(r, 0).data().toString() + u" "_s + m->index(r, 1).data().toString() +
+                                   u" "_s + m->index(r, 2).data().toString();
+    };
+    respostas.respostas = {true};
+    tela->B_ProcessarRetorno->click();
+    EXPECT_EQ(titulo, u"Importação de Rotas Visilog"_s);
+    EXPECT_EQ(inconsistencias, QStringList{u"1013 ABC1D23 O pedido está cancelado ou reprovado."_s});
+    EXPECT_EQ(
+        t.valor(
+             u"SELECT sequencial_romaneio IS NOT NULL FROM kovra_ven.pedido WHERE sequencial_pedido = 1001"_s)
+            .toBool(),
+        true);
+    const auto pedidos = servico.requisicoes(caminho);
+    ASSERT_EQ(pedidos.size(), 1u);
+    EXPECT_TRUE(pedidos.front().corpo.contains("<tem:dateF>31/05/2024</tem:dateF>"))
+        << pedidos.front().corpo.data();
 }
 
 TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 typedef void CURL;
+class Configuracao;
 
 // A field of a multipart/form-data body.
 struct CampoFormulario {

@@ -11,6 +11,6 @@ public:
     ResultadoExportacao exporta(ExportacaoPedidos &run, const ListaPedidos &lista,
                                 const QVector<int> &marcadas, bool reenvio) const override;
     bool enviaPorServico() const override { return true; }
-    TipoRetorno tipoRetorno() const override { return TipoRetorno::Servico; }
+    TipoRetorno tipoRetorno() const override { return TipoRetorno::Monitoramento; }
     bool desfazPermitido() const override { return false; }
 };

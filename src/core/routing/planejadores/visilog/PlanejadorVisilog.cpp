@@ -5,6 +5,8 @@
 #include "common/bd/Consulta.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
+#include "routing/planejadores/visilog/LeitorVisilog.h"
+#include "routing/planejadores/visilog/ServicoRotasVisilog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -180,6 +182,7 @@ AparenciaLayout PlanejadorVisilog::aparencia() const {
     AparenciaLayout a;
     a.legendaTela = u"Integração Pedidos - Visilog"_s;
     a.retornoVisivel = true;
+    a.legendaImportacao = u"Importação de Rotas Visilog"_s;
     return a;
 }
 
@@ -247,4 +250,14 @@ ResultadoExportacao PlanejadorVisilog::exporta(ExportacaoPedidos &run, const Lis
     r.nomeMarcacao = QFileInfo(r.arquivos.last()).fileName();
     r.mensagemFinal = u"Arquivo gerado com sucesso!"_s;
     return r;
+}
+
+QString PlanejadorVisilog::consultaRetorno(const BancoDados &banco, int empresa, const QDate &de,
+                                           const QDate &ate) const {
+    return consultaRotasVisilog(banco, empresa, de, ate);
+}
+
+ResultadoImportacao PlanejadorVisilog::importaRetorno(ImportacaoRotas &importacao, const QString &resposta,
+                                                      int empresa) const {
+    return processaRetornoVisilog(importacao, resposta, empresa);
 }

@@ -31,5 +31,10 @@ public:
     AparenciaLayout aparencia() const override;
     ResultadoExportacao exporta(ExportacaoPedidos &run, const ListaPedidos &lista,
                                 const QVector<int> &marcadas, bool reenvio) const override;
-    TipoRetorno tipoRetorno() const override { return TipoRetorno::NaoDisponivel; }
+    // The routes come back from Visilog's route service, for the period of the screen.
+    TipoRetorno tipoRetorno() const override { return TipoRetorno::Servico; }
+    QString consultaRetorno(const BancoDados &banco, int empresa, const QDate &de,
+                            const QDate &ate) const override;
+    ResultadoImportacao importaRetorno(ImportacaoRotas &importacao, const QString &resposta,
+                                       int empresa) const override;
 };
