@@ -49,7 +49,7 @@ void consultaClientesSefaz(const BancoDados &banco, ListaPedidos &lista, QTextSt
         return;
     saida << "Consulta Cliente Sefaz:" << Qt::endl;
     ConsultaClienteSefaz consulta(banco);
-    consulta.adicionaResultado = [&saida](const ResultadoConsultaSefaz &r) {
+    consulta.adicionaResultado = [&saida](const ResultadoConsultaCliente &r) {
         saida << "  Pedido " << QString::number(r.pedido, 'f', 0) << "  Cliente " << r.cliente << "  "
               << r.situacao << "  Bloqueado: " << r.bloqueado << Qt::endl;
     };

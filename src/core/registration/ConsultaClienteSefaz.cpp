@@ -80,15 +80,15 @@ bool ConsultaClienteSefaz::existePedidoParaConsulta(const ListaSelecionavel &ped
     return false;
 }
 
-QList<ResultadoConsultaSefaz> ConsultaClienteSefaz::consultarDadosSefaz(ListaSelecionavel &pedidos) {
-    QList<ResultadoConsultaSefaz> resultados;
+QList<ResultadoConsultaCliente> ConsultaClienteSefaz::consultarDadosSefaz(ListaSelecionavel &pedidos) {
+    QList<ResultadoConsultaCliente> resultados;
     const int total = pedidos.rowCount();
     for (int linha = 0; linha < total; ++linha) {
         if (progresso)
             progresso(linha + 1, total, QString());
         if (!pedeConsulta(pedidos, linha))
             continue;
-        ResultadoConsultaSefaz r = consultaPedido(pedidos, linha);
+        ResultadoConsultaCliente r = consultaPedido(pedidos, linha);
         resultados << r;
         if (adicionaResultado)
             adicionaResultado(r);
@@ -96,8 +96,8 @@ QList<ResultadoConsultaSefaz> ConsultaClienteSefaz::consultarDadosSefaz(ListaSel
     return resultados;
 }
 
-ResultadoConsultaSefaz ConsultaClienteSefaz::consultaPedido(ListaSelecionavel &pedidos, int linha) {
-    ResultadoConsultaSefaz r;
+ResultadoConsultaCliente ConsultaClienteSefaz::consultaPedido(ListaSelecionavel &pedidos, int linha) {
+    ResultadoConsultaCliente r;
     r.pedido = pedidos.numero(linha, QStringLiteral("SEQUENCIAL_PEDIDO"));
     if (progresso)
         progresso(linha + 1, pedidos.rowCount(),

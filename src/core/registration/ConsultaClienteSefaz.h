@@ -11,7 +11,7 @@ class Interacao;
 class ListaSelecionavel;
 
 // One line of the check's result: one checked order.
-struct ResultadoConsultaSefaz {
+struct ResultadoConsultaCliente {
     double pedido = 0;
     QString cliente;   // the client's code in 8 places, "-", the representative
     QString situacao;  // "HABILITADO", "BLOQUEADO", "NAO CONSULTADO", ...
@@ -37,18 +37,18 @@ public:
     // Called for every order of the list, checked or not, and with each order's label while it is queried.
     std::function<void(int posicao, int maximo, const QString &rotulo)> progresso;
     // Called with each result line as it is added.
-    std::function<void(const ResultadoConsultaSefaz &)> adicionaResultado;
+    std::function<void(const ResultadoConsultaCliente &)> adicionaResultado;
 
     // Whether a ticked order's category asks for the check.
     static bool existePedidoParaConsulta(const ListaSelecionavel &pedidos);
     // Runs the check over the pending list in list order; returns the result lines.
-    QList<ResultadoConsultaSefaz> consultarDadosSefaz(ListaSelecionavel &pedidos);
+    QList<ResultadoConsultaCliente> consultarDadosSefaz(ListaSelecionavel &pedidos);
 
     // "      42-ABC"
     static QString textoCliente(int codigoCliente, const QString &representante);
 
 private:
-    ResultadoConsultaSefaz consultaPedido(ListaSelecionavel &pedidos, int linha);
+    ResultadoConsultaCliente consultaPedido(ListaSelecionavel &pedidos, int linha);
     void gravaOcorrenciaCliente(double codigoCliente, const QString &historico, const QString &cgc,
                                 const QString &xml);
     void gravaHistoricoBloqueio(double codigoCliente);

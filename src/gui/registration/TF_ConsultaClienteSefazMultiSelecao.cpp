@@ -76,7 +76,7 @@ TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(
         // Each query blocks: the texts repaint between orders without taking user input.
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
-    m_consulta.adicionaResultado = [this](const ResultadoConsultaSefaz &r) { adicionaResultado(r); };
+    m_consulta.adicionaResultado = [this](const ResultadoConsultaCliente &r) { adicionaResultado(r); };
 }
 
 TF_ConsultaClienteSefazMultiSelecao::~TF_ConsultaClienteSefazMultiSelecao() = default;
@@ -116,7 +116,7 @@ void TF_ConsultaClienteSefazMultiSelecao::consultarDadosSefaz() {
     m_consulta.consultarDadosSefaz(*m_pedidos);
 }
 
-void TF_ConsultaClienteSefazMultiSelecao::adicionaResultado(const ResultadoConsultaSefaz &r) {
+void TF_ConsultaClienteSefazMultiSelecao::adicionaResultado(const ResultadoConsultaCliente &r) {
     QList<QStandardItem *> linha;
     const QColor cor = corDaPalavra(r.cor);
     for (const QString &texto :

@@ -46,7 +46,7 @@ protected:
 private:
     void limpaConsulta();
     void consultarDadosSefaz();
-    void adicionaResultado(const ResultadoConsultaSefaz &resultado);
+    void adicionaResultado(const ResultadoConsultaCliente &resultado);
 
     const BancoDados &m_banco;
     InteracaoDialogos m_interacao;

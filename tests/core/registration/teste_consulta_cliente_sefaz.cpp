@@ -71,7 +71,7 @@ protected:
                 marcar << l;
         pendentes.aplicaSelecao(marcar, ListaSelecionavel::Acao::Marcar);
     }
-    QList<ResultadoConsultaSefaz> roda() {
+    QList<ResultadoConsultaCliente> roda() {
         ConsultaClienteSefaz check(t.banco(), [this] {
             // the check owns what the factory gives: hand it a forwarding copy of the scripted query
             struct Encaminha : ConsultaCadastro {
@@ -152,12 +152,12 @@ TEST_F(ConsultaClienteSefazTeste, CadaRespostaDeixaSuasLinhasEMarcas) {
     abre({20});
     ASSERT_EQ(pendentes.rowCount(), 9);
 
-    const QList<ResultadoConsultaSefaz> linhas = roda();
+    const QList<ResultadoConsultaCliente> linhas = roda();
     ASSERT_EQ(linhas.size(), std::size(casos));
     numero = 1;
     for (const Caso &c : casos) {
         SCOPED_TRACE(c.cliente);
-        const ResultadoConsultaSefaz &l = linhas[numero - 1];
+        const ResultadoConsultaCliente &l = linhas[numero - 1];
         EXPECT_EQ(l.pedido, numero);
         EXPECT_EQ(l.cliente, ConsultaClienteSefaz::textoCliente(c.cliente, u"Carlos"_s));
         EXPECT_EQ(l.situacao, c.situacao);
