@@ -158,4 +158,3 @@ bool autenticacaoBasica(const Estado &estado, const std::string &servico,
     return separador != std::string::npos &&
            estado.confereCredencial(servico, par.substr(0, separador), par.substr(separador + 1));
 }
-

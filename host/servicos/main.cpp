@@ -1,9 +1,9 @@
-// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus, Apisul, Visilog's routes), the fiscal-document
-// server's registration query and the postal-code service, played on one HTTPS port
-// of 127.0.0.1, for the tests and the demo. It accepts the accounts it is given on the command line, issues
-// and checks tokens as the real services do, records every request and answers the control API the tests
-// use to script failures and slow replies. It shares no code with the plug-in: the plug-in's HTTP client
-// must stand on the protocol alone.
+// servicos_simulados: the trip-monitoring web services (Ravex, PathFind, Trafegus, Apisul, Visilog's routes),
+// the fiscal-document server's registration query and the postal-code service, played on one HTTPS port of
+// 127.0.0.1, for the tests and the demo. It accepts the accounts it is given on the command line, issues and
+// checks tokens as the real services do, records every request and answers the control API the tests use to
+// script failures and slow replies. It shares no code with the plug-in: the plug-in's HTTP client must stand
+// on the protocol alone.
 //
 //   servicos_simulados --porta N --certificado servidor.pem --chave servidor.key
 //                      [--credencial SERVICO:USUARIO:SENHA]... [--operador CODIGO_OPERACAO_PATHFIND]
@@ -37,12 +37,13 @@ struct Opcoes {
 };
 
 [[noreturn]] void uso(const std::string &erro) {
-    std::fprintf(stderr,
-                 "servicos_simulados: %s\n"
-                 "uso: servicos_simulados --porta N --certificado ARQUIVO.pem --chave ARQUIVO.key\n"
-                 "                        [--credencial SERVICO:USUARIO:SENHA]... [--operador CODIGO]\n"
-                 "     SERVICO: ravex, pathfind, trafegus, edoc, cep ou visilog; --porta 0 escolhe uma porta livre\n",
-                 erro.c_str());
+    std::fprintf(
+        stderr,
+        "servicos_simulados: %s\n"
+        "uso: servicos_simulados --porta N --certificado ARQUIVO.pem --chave ARQUIVO.key\n"
+        "                        [--credencial SERVICO:USUARIO:SENHA]... [--operador CODIGO]\n"
+        "     SERVICO: ravex, pathfind, trafegus, edoc, cep ou visilog; --porta 0 escolhe uma porta livre\n",
+        erro.c_str());
     std::exit(2);
 }
 

@@ -35,7 +35,8 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
         resultado.situacao = Situacao::PorServico;
         return resultado;
     }
-    if (planejador.tipoRetorno() != TipoRetorno::Arquivo && planejador.tipoRetorno() != TipoRetorno::Servico) {
+    if (planejador.tipoRetorno() != TipoRetorno::Arquivo &&
+        planejador.tipoRetorno() != TipoRetorno::Servico) {
         m_interacao.informacao(QStringLiteral("O retorno deste roteirizador ainda não está disponível."));
         resultado.situacao = Situacao::NaoDisponivel;
         return resultado;
