@@ -1,8 +1,5 @@
 #include "common/web/ClienteHttp.h"
 
-#include "common/Configuracao.h"
-#include "common/web/ConfiguracaoWeb.h"
-
 #include <QUrl>
 #include <algorithm>
 #include <curl/curl.h>
@@ -155,11 +152,4 @@ QString substituiMarcadores(QString url, std::vector<std::pair<QString, QString>
     for (const auto &[nome, valor] : marcadores)
         url.replace(nome, codificaUrl(valor));
     return url;
-}
-
-void aplicaConfiguracaoWeb(ClienteHttp &cliente, const Configuracao &configuracao) {
-    cliente.defineAutoridades(configuracao.valor(QStringLiteral("Web/CertificadosCA")).toString());
-    // The services answer within 30 seconds or the call fails; a deployment may ask for another limit.
-    const int segundos = configuracao.valor(QStringLiteral("Web/TempoLimite"), 30).toInt();
-    cliente.defineTempoLimite((segundos > 0 ? segundos : 30) * 1000);
 }
