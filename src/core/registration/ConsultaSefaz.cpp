@@ -124,6 +124,8 @@ QString FormataCep(const QString &cep) {
 ConsultaSefaz::ConsultaSefaz(const BancoDados &banco, Progresso progresso)
     : m_banco(banco), m_progresso(std::move(progresso)) {}
 
+ConsultaSefaz::~ConsultaSefaz() = default;
+
 void ConsultaSefaz::progresso(const QString &texto) {
     if (m_progresso)
         m_progresso(texto);
@@ -203,7 +205,9 @@ void ConsultaSefaz::ObtemXMLCadastro(const QString &documento, const QString &uf
         if (!emCache.isEmpty()) {
             r.XML = emCache;
         } else {
-            ClienteHttp cliente;
+            if (!m_cliente)
+                m_cliente = std::make_unique<ClienteHttp>();
+            ClienteHttp &cliente = *m_cliente;
             aplicaConfiguracaoWeb(cliente, Configuracao());
             cliente.defineTempoLimite(TempoLeituraMs);
             cliente.autenticacaoBasica(parametros.texto(QStringLiteral("edoc_usuario")),

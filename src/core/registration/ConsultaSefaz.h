@@ -5,6 +5,9 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
+
+class ClienteHttp;
 
 // The kinds of document a registration query can be about; both entry points query a CNPJ.
 enum class TTipoDocumentoConsulta { tdCNPJ, tdIE, tdCPF };
@@ -35,6 +38,7 @@ public:
     using Progresso = std::function<void(const QString &)>;
 
     explicit ConsultaSefaz(const BancoDados &banco, Progresso progresso = {});
+    ~ConsultaSefaz() override;
 
     // The progress label ("LProgresso"): every step's text goes through it, and the screen repaints.
     void defineProgresso(Progresso progresso) { m_progresso = std::move(progresso); }
@@ -67,6 +71,9 @@ private:
     QString m_documento;
     TXMLCadastro m_xmlCadastro;
     RotulosCadastro m_rotulos;
+    // One client for every query of this object, made on the first one that reaches the server: a check
+    // of many clients then reuses one connection and TLS session instead of opening one per client.
+    std::unique_ptr<ClienteHttp> m_cliente;
 };
 
 // The text between the first "<tag>" and the first "</tag>" of the reply; empty when either is missing.

@@ -219,6 +219,8 @@ TEST_F(ConsultaSefazTeste, GuardaARespostaPorUmDia) {
             .arg(kNaoHabilitado));
     EXPECT_EQ(c->ConsultaCNPJ(1, kNaoHabilitado, u"SP"_s), 1);
     EXPECT_EQ(requisicoes(), 4);
+    // The queries of one object, as a check of many clients makes them, share one connection.
+    EXPECT_EQ(servico.conexoes(), 1);
 
     // Neither a server-side exception nor a reply over 4000 characters is kept.
     semeia(u"44555666000177"_s, u"EXCEPTION|Falha;"_s);
