@@ -176,6 +176,7 @@ bool MonitoramentoViagens::executa(Acao acao) {
     vMsgRetorno.clear();
     // The registry does not change under a command: each resource is read once per command.
     m_recursos.clear();
+    m_gravacoes.clear();
     m_emComando = true;
     m_logRetido = false;
     QString erro;
@@ -203,6 +204,7 @@ bool MonitoramentoViagens::executa(Acao acao) {
     }
     m_emComando = false;
     m_logPendente.clear();
+    m_gravacoes.clear();
     return erro.isNull() && concluido && !vErro;
 }
 
@@ -578,10 +580,13 @@ RespostaMonitoramento MonitoramentoViagens::requisita(const RequisicaoMonitorame
                 const QVariant valor = !r.campoId.isEmpty()
                                            ? (resultado.id.isEmpty() ? QVariant() : QVariant(resultado.id))
                                            : r.valorGravado;
-                Consulta grava(m_banco, QStringLiteral("UPDATE ") + r.tabela + QStringLiteral(" SET ") +
-                                            r.coluna + QStringLiteral(" = :valor WHERE ") + r.colunaChave +
-                                            QStringLiteral(" = :chave"));
-                grava.param(QStringLiteral("valor"), valor)
+                const QString sql = QStringLiteral("UPDATE ") + r.tabela + QStringLiteral(" SET ") +
+                                    r.coluna + QStringLiteral(" = :valor WHERE ") + r.colunaChave +
+                                    QStringLiteral(" = :chave");
+                std::unique_ptr<Consulta> &grava = m_gravacoes[sql];
+                if (!grava)
+                    grava = std::make_unique<Consulta>(m_banco, sql);
+                grava->param(QStringLiteral("valor"), valor)
                     .param(QStringLiteral("chave"), r.chave)
                     .executaProtegida();
             }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class BancoDados;
+class Consulta;
 class ServicoMonitoramento;
 
 // The manifest the monitoring form shows (Q_Romaneio): one row per order.
@@ -254,6 +255,9 @@ private:
     QStringList m_progresso;
     // The API registry as the command read it: the resources of each API.
     std::map<int, std::vector<RecursoIntegracao>> m_recursos;
+    // The writes of the ids a request stores, prepared once per command and statement: a loop of
+    // thousands of calls would otherwise prepare and release the same statement after each call.
+    std::map<QString, std::unique_ptr<Consulta>> m_gravacoes;
     // A row of the integration log waiting to be written.
     struct LinhaLog {
         int id_integracao_recurso = 0;

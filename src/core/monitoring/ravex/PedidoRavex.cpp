@@ -442,17 +442,19 @@ bool PedidoRavex::enviarItensPedido(const LinhaConsulta &item) {
 void PedidoRavex::marcaPedidoIntegrado() {
     // Q_PedidoIntegracao and its insert-or-update in one statement: a mark other than "E" becomes "E", an
     // order without one gets its row.
-    Consulta marca(
-        m_run.banco(),
-        QStringLiteral("WITH existente AS (SELECT id_pedido_integracao, situacao_integracao "
-                       "FROM kovra_ven.pedido_integracao WHERE sequencial_pedido = :sequencial_pedido), "
-                       "atualizado AS (UPDATE kovra_ven.pedido_integracao pi SET situacao_integracao = 'E' "
-                       "FROM existente e WHERE pi.id_pedido_integracao = e.id_pedido_integracao "
-                       "AND COALESCE(e.situacao_integracao, '') <> 'E' RETURNING 1) "
-                       "INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
-                       "situacao_pedido, situacao_integracao, nome_arquivo) SELECT ") +
-            ExpressaoProximoSequencial(QStringLiteral("kovra_ven.sq_pedido_integracao")) +
-            QStringLiteral(", CAST(:sequencial_pedido AS integer), 'F', 'E', 'API' "
-                           "WHERE NOT EXISTS (SELECT 1 FROM existente)"));
-    marca.param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido).executa();
+    if (!m_marca)
+        m_marca = std::make_unique<Consulta>(
+            m_run.banco(),
+            QStringLiteral(
+                "WITH existente AS (SELECT id_pedido_integracao, situacao_integracao "
+                "FROM kovra_ven.pedido_integracao WHERE sequencial_pedido = :sequencial_pedido), "
+                "atualizado AS (UPDATE kovra_ven.pedido_integracao pi SET situacao_integracao = 'E' "
+                "FROM existente e WHERE pi.id_pedido_integracao = e.id_pedido_integracao "
+                "AND COALESCE(e.situacao_integracao, '') <> 'E' RETURNING 1) "
+                "INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
+                "situacao_pedido, situacao_integracao, nome_arquivo) SELECT ") +
+                ExpressaoProximoSequencial(QStringLiteral("kovra_ven.sq_pedido_integracao")) +
+                QStringLiteral(", CAST(:sequencial_pedido AS integer), 'F', 'E', 'API' "
+                               "WHERE NOT EXISTS (SELECT 1 FROM existente)"));
+    m_marca->param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido).executa();
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "common/Configuracao.h"
+#include "common/bd/Consulta.h"
 #include "monitoring/CorpoMonitoramento.h"
 
 #include <QSet>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -53,4 +55,6 @@ private:
     std::map<qint64, LinhaConsulta> m_lotePedidos;
     std::map<qint64, std::vector<LinhaConsulta>> m_loteItens;
     bool m_loteValido = false;
+    // The "E" mark, prepared at the first order and run again for each next one.
+    std::unique_ptr<Consulta> m_marca;
 };
