@@ -13,8 +13,9 @@ QVariant nuloSeVazio(const QVariant &valor) {
 } // namespace
 
 struct ComplementoPathFind::Comandos {
-    explicit Comandos(const BancoDados &banco)
-        : polilinha(banco, QStringLiteral("UPDATE KOVRA_VEN.ROMANEIO SET POLYLINE_ROTEIRIZADOR = "
+    explicit Comandos(const BancoDados &sessao)
+        : banco(sessao),
+          polilinha(banco, QStringLiteral("UPDATE KOVRA_VEN.ROMANEIO SET POLYLINE_ROTEIRIZADOR = "
                                           ":POLYLINE_ROTEIRIZADOR WHERE SEQUENCIAL_ROMANEIO = "
                                           ":SEQUENCIAL_ROMANEIO")),
           cabecalho(banco,
@@ -64,7 +65,17 @@ struct ComplementoPathFind::Comandos {
         insereCabecalho.completa();
     }
 
+    const BancoDados &banco;
     Consulta polilinha, cabecalho, atualizaCabecalho, insereCabecalho, item;
+    // A stop's coordinates: its order's delivery place, then the place or the client updated.
+    Consulta localEntrega{banco, QStringLiteral("SELECT SEQUENCIAL_LOCAL_ENTREGA FROM KOVRA_VEN.PEDIDO "
+                                                "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")};
+    Consulta coordenadasLocal{
+        banco, QStringLiteral("UPDATE KOVRA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, "
+                              "LONGITUDE = :LONGITUDE WHERE SEQUENCIAL_LOCAL_ENTREGA = :CHAVE")};
+    Consulta coordenadasCliente{banco,
+                                QStringLiteral("UPDATE KOVRA_FIN.CLIENTE SET LATITUDE = :LATITUDE, "
+                                               "LONGITUDE = :LONGITUDE WHERE CODIGO_CLIENTE = :CHAVE")};
 };
 
 ComplementoPathFind::ComplementoPathFind(int idTipoDespesaPedagio)
@@ -101,22 +112,16 @@ void ComplementoPathFind::rotaGravada(ContextoImportacao &contexto, const RotaIm
     }
 }
 
-void ComplementoPathFind::paradaVinculada(ContextoImportacao &contexto, const ParadaRota &parada,
-                                          int pedido) {
+void ComplementoPathFind::paradaVinculada(ContextoImportacao &, const ParadaRota &parada, int pedido) {
     if (!m_atualizaCoordenadas)
         return;
-    const QVariant local = BuscaValorTabela(contexto.banco(), QStringLiteral("KOVRA_VEN.PEDIDO"),
-                                            QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"),
-                                            QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
+    Comandos &comandos = *m_comandos;
+    const QVariant local =
+        comandos.localEntrega.param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido).primeiroValor();
     // An order delivered at a place of its own moves that place, never the client's address.
     const bool temLocal = local.isValid() && !local.isNull() && local.toLongLong() > 0;
-    Consulta atualiza(contexto.banco(),
-                      temLocal
-                          ? QStringLiteral("UPDATE KOVRA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, "
-                                           "LONGITUDE = :LONGITUDE WHERE SEQUENCIAL_LOCAL_ENTREGA = :CHAVE")
-                          : QStringLiteral("UPDATE KOVRA_FIN.CLIENTE SET LATITUDE = :LATITUDE, "
-                                           "LONGITUDE = :LONGITUDE WHERE CODIGO_CLIENTE = :CHAVE"));
-    atualiza.param(QStringLiteral("LATITUDE"), parada.latitude)
+    (temLocal ? comandos.coordenadasLocal : comandos.coordenadasCliente)
+        .param(QStringLiteral("LATITUDE"), parada.latitude)
         .param(QStringLiteral("LONGITUDE"), parada.longitude)
         .param(QStringLiteral("CHAVE"), temLocal ? local.toLongLong() : parada.cliente)
         .executa();
