@@ -389,6 +389,10 @@ public:
     // Reads what the run's rows share and prepares its statements.
     Execucao(ImportacaoRotas &importacao, int empresa, const VarianteImportacao &variante,
              ComplementoImportacao *complemento);
+    ~Execucao() override {
+        if (m_complemento)
+            m_complemento->termina();
+    }
 
     const BancoDados &banco() const override { return m_banco; }
     int empresa() const override { return m_empresa; }

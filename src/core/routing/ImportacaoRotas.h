@@ -106,6 +106,8 @@ public:
     virtual void rotaGravada(ContextoImportacao &, const RotaImportada &, int /*romaneio*/) {}
     // Right after a stop was linked to its order.
     virtual void paradaVinculada(ContextoImportacao &, const ParadaRota &, int /*pedido*/) {}
+    // Once, when the run ends, written or undone: what the complement kept on the run's session goes.
+    virtual void termina() noexcept {}
 };
 
 // A return the reader refuses as a whole: the user is told why (information), then the run ends as an

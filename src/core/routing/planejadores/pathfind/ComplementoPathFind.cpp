@@ -12,6 +12,81 @@ QVariant nuloSeVazio(const QVariant &valor) {
 
 } // namespace
 
+struct ComplementoPathFind::Comandos {
+    explicit Comandos(const BancoDados &sessao)
+        : banco(sessao),
+          polilinha(banco, QStringLiteral("UPDATE KOVRA_VEN.ROMANEIO SET POLYLINE_ROTEIRIZADOR = "
+                                          ":POLYLINE_ROTEIRIZADOR WHERE SEQUENCIAL_ROMANEIO = "
+                                          ":SEQUENCIAL_ROMANEIO")),
+          cabecalho(banco,
+                    QStringLiteral("SELECT LD.SEQUENCIAL_CONTROLE FROM KOVRA_FRO.LANCAMENTO_DESPESA LD "
+                                   "WHERE LD.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
+                                   "ORDER BY LD.SEQUENCIAL_CONTROLE")),
+          atualizaCabecalho(banco,
+                            QStringLiteral("UPDATE KOVRA_FRO.LANCAMENTO_DESPESA SET CODIGO_EQUIPAMENTO = "
+                                           ":CODIGO_EQUIPAMENTO, KM_INICIAL = :KM_INICIAL, KM_FINAL = "
+                                           ":KM_FINAL, DATA_FINAL_VIAGEM = :DATA_FINAL_VIAGEM, "
+                                           "QUANTIDADE_ENTREGA = :QUANTIDADE_ENTREGA "
+                                           "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO")),
+          // The owner comes from the vehicle in the same statement, and the new header's number comes
+          // back from it.
+          insereCabecalho(
+              banco, QStringLiteral(
+                         "INSERT INTO KOVRA_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE, "
+                         "CODIGO_EQUIPAMENTO, CODIGO_PROPRIETARIO, DATA_VIAGEM, DATA_FINAL_VIAGEM, "
+                         "QUANTIDADE_ENTREGA, KM_INICIAL, KM_FINAL, SEQUENCIAL_ROMANEIO, "
+                         "ID_CATEGORIA_VIAGEM) VALUES (%1, :CODIGO_EQUIPAMENTO, (SELECT "
+                         "E.CODIGO_PROPRIETARIO FROM KOVRA_FRO.EQUIPAMENTO E WHERE E.CODIGO_EQUIPAMENTO = "
+                         ":CODIGO_EQUIPAMENTO), :DATA_VIAGEM, :DATA_FINAL_VIAGEM, :QUANTIDADE_ENTREGA, "
+                         ":KM_INICIAL, :KM_FINAL, :SEQUENCIAL_ROMANEIO, :ID_CATEGORIA_VIAGEM) "
+                         "RETURNING SEQUENCIAL_CONTROLE")
+                         .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_LANCAMENTO_DESPESA")))),
+          // The toll item of the header: updated when the header already has one of this type, inserted
+          // otherwise, in one statement.
+          item(banco,
+               QStringLiteral(
+                   "WITH ATUALIZADO AS (UPDATE KOVRA_FRO.ITEM_LANCAMENTO_DESPESA ILD SET "
+                   "DATA_OCORRENCIA = :DATA_OCORRENCIA, VALOR_DESPESA = :VALOR_DESPESA, ID_GRUPO_DESPESA = "
+                   ":ID_GRUPO_DESPESA, ORIGEM = 'A', CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR, "
+                   "SITUACAO_APROVACAO = :SITUACAO_APROVACAO, DATA_CRIACAO = %1, USUARIO_CRIACAO = "
+                   "current_user WHERE ILD.SEQUENCIAL_CONTROLE = :SEQUENCIAL_CONTROLE AND "
+                   "ILD.SEQUENCIAL_TIPO_DESPESA = :SEQUENCIAL_TIPO_DESPESA RETURNING 1)\n"
+                   "INSERT INTO KOVRA_FRO.ITEM_LANCAMENTO_DESPESA (SEQUENCIAL_ITEM_LANCAMENTO, "
+                   "SEQUENCIAL_CONTROLE, SEQUENCIAL_TIPO_DESPESA, DATA_OCORRENCIA, VALOR_DESPESA, "
+                   "ID_GRUPO_DESPESA, ORIGEM, CODIGO_FORNECEDOR, SITUACAO_APROVACAO, DATA_CRIACAO, "
+                   "USUARIO_CRIACAO)\n"
+                   "SELECT %2, CAST(:SEQUENCIAL_CONTROLE AS integer), :SEQUENCIAL_TIPO_DESPESA, "
+                   "CAST(:DATA_OCORRENCIA AS date), :VALOR_DESPESA, :ID_GRUPO_DESPESA, 'A', "
+                   ":CODIGO_FORNECEDOR, :SITUACAO_APROVACAO, %1, current_user "
+                   "WHERE NOT EXISTS (SELECT 1 FROM ATUALIZADO)")
+                   .arg(ExpressaoRelogioServidor(),
+                        ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_ITEM_LANCAMENTO_DESPESA")))) {
+        // Its number is read after the savepoint around it is released: the whole result comes at once.
+        insereCabecalho.completa();
+    }
+
+    const BancoDados &banco;
+    Consulta polilinha, cabecalho, atualizaCabecalho, insereCabecalho, item;
+    // A stop's coordinates: its order's delivery place, then the place or the client updated.
+    Consulta localEntrega{banco, QStringLiteral("SELECT SEQUENCIAL_LOCAL_ENTREGA FROM KOVRA_VEN.PEDIDO "
+                                                "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")};
+    Consulta coordenadasLocal{
+        banco, QStringLiteral("UPDATE KOVRA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, "
+                              "LONGITUDE = :LONGITUDE WHERE SEQUENCIAL_LOCAL_ENTREGA = :CHAVE")};
+    Consulta coordenadasCliente{banco,
+                                QStringLiteral("UPDATE KOVRA_FIN.CLIENTE SET LATITUDE = :LATITUDE, "
+                                               "LONGITUDE = :LONGITUDE WHERE CODIGO_CLIENTE = :CHAVE")};
+};
+
+ComplementoPathFind::ComplementoPathFind(int idTipoDespesaPedagio)
+    : m_idTipoDespesaPedagio(idTipoDespesaPedagio) {}
+
+ComplementoPathFind::~ComplementoPathFind() = default;
+
+void ComplementoPathFind::termina() noexcept {
+    m_comandos.reset();
+}
+
 void ComplementoPathFind::inicia(ContextoImportacao &contexto) {
     // What the toll expenses share is read again by every run: the parameters may have changed since.
     m_dadosDespesa.reset();
@@ -21,6 +96,7 @@ void ComplementoPathFind::inicia(ContextoImportacao &contexto) {
     const QVariant valor =
         parametro.param(QStringLiteral("CODIGO_EMPRESA"), contexto.empresa()).primeiroValor();
     m_atualizaCoordenadas = valor.isValid() && !valor.isNull() && valor.toInt() == 1;
+    m_comandos = std::make_unique<Comandos>(contexto.banco());
 }
 
 void ComplementoPathFind::rotaGravada(ContextoImportacao &contexto, const RotaImportada &rota, int romaneio) {
@@ -30,32 +106,22 @@ void ComplementoPathFind::rotaGravada(ContextoImportacao &contexto, const RotaIm
                             rota.distanciaKm, rota.quantidadeEntregas, rota.valorPedagio, hoje, hoje);
     }
     if (rota.polilinha) {
-        Consulta(
-            contexto.banco(),
-            QStringLiteral("UPDATE KOVRA_VEN.ROMANEIO SET POLYLINE_ROTEIRIZADOR = :POLYLINE_ROTEIRIZADOR "
-                           "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"))
-            .param(QStringLiteral("POLYLINE_ROTEIRIZADOR"), *rota.polilinha)
+        m_comandos->polilinha.param(QStringLiteral("POLYLINE_ROTEIRIZADOR"), *rota.polilinha)
             .param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio)
             .executa();
     }
 }
 
-void ComplementoPathFind::paradaVinculada(ContextoImportacao &contexto, const ParadaRota &parada,
-                                          int pedido) {
+void ComplementoPathFind::paradaVinculada(ContextoImportacao &, const ParadaRota &parada, int pedido) {
     if (!m_atualizaCoordenadas)
         return;
-    const QVariant local = BuscaValorTabela(contexto.banco(), QStringLiteral("KOVRA_VEN.PEDIDO"),
-                                            QStringLiteral("SEQUENCIAL_LOCAL_ENTREGA"),
-                                            QStringLiteral("SEQUENCIAL_PEDIDO"), pedido);
+    Comandos &comandos = *m_comandos;
+    const QVariant local =
+        comandos.localEntrega.param(QStringLiteral("SEQUENCIAL_PEDIDO"), pedido).primeiroValor();
     // An order delivered at a place of its own moves that place, never the client's address.
     const bool temLocal = local.isValid() && !local.isNull() && local.toLongLong() > 0;
-    Consulta atualiza(contexto.banco(),
-                      temLocal
-                          ? QStringLiteral("UPDATE KOVRA_FIN.LOCAL_ENTREGA SET LATITUDE = :LATITUDE, "
-                                           "LONGITUDE = :LONGITUDE WHERE SEQUENCIAL_LOCAL_ENTREGA = :CHAVE")
-                          : QStringLiteral("UPDATE KOVRA_FIN.CLIENTE SET LATITUDE = :LATITUDE, "
-                                           "LONGITUDE = :LONGITUDE WHERE CODIGO_CLIENTE = :CHAVE"));
-    atualiza.param(QStringLiteral("LATITUDE"), parada.latitude)
+    (temLocal ? comandos.coordenadasLocal : comandos.coordenadasCliente)
+        .param(QStringLiteral("LATITUDE"), parada.latitude)
         .param(QStringLiteral("LONGITUDE"), parada.longitude)
         .param(QStringLiteral("CHAVE"), temLocal ? local.toLongLong() : parada.cliente)
         .executa();
@@ -103,20 +169,15 @@ void ComplementoPathFind::lancaDespesaPedagio(ContextoImportacao &contexto, cons
                                               const QDate &dataFinalViagem) {
     if (m_idTipoDespesaPedagio <= 0)
         return;
-    const BancoDados &banco = contexto.banco();
     const DadosDespesa &dados = dadosDespesa(contexto);
     if (!dados.categoriaViagem)
         contexto.registraInconsistencia(
             romaneio, placa,
             QStringLiteral("Não foi configurado a Categoria de Viagem no Parametros de Vendas."));
 
+    Comandos &comandos = *m_comandos;
     auto cabecalho = [&] {
-        return Consulta(banco,
-                        QStringLiteral("SELECT LD.SEQUENCIAL_CONTROLE FROM KOVRA_FRO.LANCAMENTO_DESPESA LD "
-                                       "WHERE LD.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO "
-                                       "ORDER BY LD.SEQUENCIAL_CONTROLE"))
-            .param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio)
-            .primeiroValor();
+        return comandos.cabecalho.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio).primeiroValor();
     };
     // What the header's update and insert both write.
     auto viagem = [&](Consulta &consulta) -> Consulta & {
@@ -129,64 +190,28 @@ void ComplementoPathFind::lancaDespesaPedagio(ContextoImportacao &contexto, cons
     };
     QVariant controle = cabecalho();
     if (controle.isValid()) {
-        Consulta atualiza(banco,
-                          QStringLiteral("UPDATE KOVRA_FRO.LANCAMENTO_DESPESA SET CODIGO_EQUIPAMENTO = "
-                                         ":CODIGO_EQUIPAMENTO, KM_INICIAL = :KM_INICIAL, KM_FINAL = "
-                                         ":KM_FINAL, DATA_FINAL_VIAGEM = :DATA_FINAL_VIAGEM, "
-                                         "QUANTIDADE_ENTREGA = :QUANTIDADE_ENTREGA "
-                                         "WHERE SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO"));
-        viagem(atualiza).executa();
+        viagem(comandos.atualizaCabecalho).executa();
     } else {
-        Consulta insere(
-            banco,
-            QStringLiteral("INSERT INTO KOVRA_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE, "
-                           "CODIGO_EQUIPAMENTO, CODIGO_PROPRIETARIO, DATA_VIAGEM, DATA_FINAL_VIAGEM, "
-                           "QUANTIDADE_ENTREGA, KM_INICIAL, KM_FINAL, SEQUENCIAL_ROMANEIO, "
-                           "ID_CATEGORIA_VIAGEM) VALUES (%1, :CODIGO_EQUIPAMENTO, :CODIGO_PROPRIETARIO, "
-                           ":DATA_VIAGEM, :DATA_FINAL_VIAGEM, :QUANTIDADE_ENTREGA, :KM_INICIAL, "
-                           ":KM_FINAL, :SEQUENCIAL_ROMANEIO, :ID_CATEGORIA_VIAGEM)")
-                .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_LANCAMENTO_DESPESA"))));
+        Consulta &insere = comandos.insereCabecalho;
         viagem(insere)
-            .param(QStringLiteral("CODIGO_PROPRIETARIO"),
-                   nuloSeVazio(BuscaValorTabela(banco, QStringLiteral("KOVRA_FRO.EQUIPAMENTO"),
-                                                QStringLiteral("CODIGO_PROPRIETARIO"),
-                                                QStringLiteral("CODIGO_EQUIPAMENTO"), veiculo)))
             .param(QStringLiteral("DATA_VIAGEM"), dataViagem)
             .param(QStringLiteral("ID_CATEGORIA_VIAGEM"), dados.categoriaViagem.value_or(0));
         try {
             insere.executaProtegida();
+            if (insere.proxima())
+                controle = insere.valor(0);
+            insere.query().finish();
         } catch (const ErroBanco &e) {
             contexto.registraInconsistencia(romaneio, placa, e.mensagem());
         }
-        controle = cabecalho();
     }
 
     if (!dados.fornecedor)
         contexto.registraInconsistencia(
             romaneio, placa, QStringLiteral("Não Existe nenhuma Fornecedor vinculados a Empresa."));
 
-    // The toll item of the header: updated when the header already has one of this type, inserted
-    // otherwise, in one statement.
     try {
-        Consulta(banco,
-                 QStringLiteral(
-                     "WITH ATUALIZADO AS (UPDATE KOVRA_FRO.ITEM_LANCAMENTO_DESPESA ILD SET "
-                     "DATA_OCORRENCIA = :DATA_OCORRENCIA, VALOR_DESPESA = :VALOR_DESPESA, ID_GRUPO_DESPESA = "
-                     ":ID_GRUPO_DESPESA, ORIGEM = 'A', CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR, "
-                     "SITUACAO_APROVACAO = :SITUACAO_APROVACAO, DATA_CRIACAO = %1, USUARIO_CRIACAO = "
-                     "current_user WHERE ILD.SEQUENCIAL_CONTROLE = :SEQUENCIAL_CONTROLE AND "
-                     "ILD.SEQUENCIAL_TIPO_DESPESA = :SEQUENCIAL_TIPO_DESPESA RETURNING 1)\n"
-                     "INSERT INTO KOVRA_FRO.ITEM_LANCAMENTO_DESPESA (SEQUENCIAL_ITEM_LANCAMENTO, "
-                     "SEQUENCIAL_CONTROLE, SEQUENCIAL_TIPO_DESPESA, DATA_OCORRENCIA, VALOR_DESPESA, "
-                     "ID_GRUPO_DESPESA, ORIGEM, CODIGO_FORNECEDOR, SITUACAO_APROVACAO, DATA_CRIACAO, "
-                     "USUARIO_CRIACAO)\n"
-                     "SELECT %2, CAST(:SEQUENCIAL_CONTROLE AS integer), :SEQUENCIAL_TIPO_DESPESA, "
-                     "CAST(:DATA_OCORRENCIA AS date), :VALOR_DESPESA, :ID_GRUPO_DESPESA, 'A', "
-                     ":CODIGO_FORNECEDOR, :SITUACAO_APROVACAO, %1, current_user "
-                     "WHERE NOT EXISTS (SELECT 1 FROM ATUALIZADO)")
-                     .arg(ExpressaoRelogioServidor(),
-                          ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_ITEM_LANCAMENTO_DESPESA"))))
-            .param(QStringLiteral("DATA_OCORRENCIA"), contexto.agora().date())
+        comandos.item.param(QStringLiteral("DATA_OCORRENCIA"), contexto.agora().date())
             .param(QStringLiteral("VALOR_DESPESA"), valor)
             .param(QStringLiteral("ID_GRUPO_DESPESA"), dados.grupoDespesa)
             .param(QStringLiteral("CODIGO_FORNECEDOR"), dados.fornecedor.value_or(0))

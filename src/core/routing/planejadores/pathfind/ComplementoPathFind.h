@@ -3,6 +3,7 @@
 #include "routing/ImportacaoRotas.h"
 
 #include <QDate>
+#include <memory>
 #include <optional>
 
 // What a PathFind import writes besides the common rows: the route's polyline in its manifest, the
@@ -11,11 +12,13 @@
 class ComplementoPathFind : public ComplementoImportacao {
 public:
     // idTipoDespesaPedagio: the company's expense type of tolls (ID_TIPO_DESPESA_PEDAGIO, 0 when none).
-    explicit ComplementoPathFind(int idTipoDespesaPedagio) : m_idTipoDespesaPedagio(idTipoDespesaPedagio) {}
+    explicit ComplementoPathFind(int idTipoDespesaPedagio);
+    ~ComplementoPathFind() override;
 
     void inicia(ContextoImportacao &contexto) override;
     void rotaGravada(ContextoImportacao &contexto, const RotaImportada &rota, int romaneio) override;
     void paradaVinculada(ContextoImportacao &contexto, const ParadaRota &parada, int pedido) override;
+    void termina() noexcept override;
 
     // Posts the toll of one route: the expense header of the manifest (inserted, or updated when the ERP
     // already holds one) and its toll item (updated, or inserted when there is none). Every problem is
@@ -33,6 +36,10 @@ private:
         std::optional<int> fornecedor; // the supplier record of the company itself
     };
     const DadosDespesa &dadosDespesa(ContextoImportacao &contexto);
+
+    // The statements a route runs, prepared once per run on the run's session.
+    struct Comandos;
+    std::unique_ptr<Comandos> m_comandos;
 
     const int m_idTipoDespesaPedagio;
     bool m_atualizaCoordenadas = false;
