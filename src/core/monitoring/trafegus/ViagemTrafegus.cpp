@@ -11,6 +11,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The members of a Trafegus reply that carry its texts, built once: a braced list of temporaries inside
+// the reply callbacks would live only as long as the call that builds it.
+const QStringList &membrosErro() {
+    static const QStringList membros{QStringLiteral("error")};
+    return membros;
+}
+
+const QStringList &membrosMensagemErro() {
+    static const QStringList membros{QStringLiteral("mensagem"), QStringLiteral("error")};
+    return membros;
+}
+
 using Json = nlohmann::ordered_json;
 using Cor = Interacao::Cor;
 
@@ -317,8 +329,10 @@ bool ViagemTrafegus::cria(const Criacao &c) {
     r.sucesso = temMembro(c.campoId);
     // A reply without the new id was read: what Trafegus refused is in its "error".
     r.recusada = objetoJson;
-    r.mensagemRecusa = [](const RespostaHttp &resposta) {
-        return u"Falha! "_s + textoRetornoTrafegus(resposta.texto(), {u"error"_s});
+    // QString spelled out: with the string builder a deduced type would be the expression, which refers to
+    // temporaries gone when the lambda returns.
+    r.mensagemRecusa = [](const RespostaHttp &resposta) -> QString {
+        return u"Falha! "_s + textoRetornoTrafegus(resposta.texto(), membrosErro());
     };
     r.recusaMarcaErro = c.recusaMarcaErro;
     r.campoId = c.campoId;
@@ -329,7 +343,7 @@ bool ViagemTrafegus::cria(const Criacao &c) {
     r.identificadorPendente = c.identificador;
     r.prefixoFalha = c.prefixoFalha;
     r.sufixoFalha = QString(QLatin1String(""));
-    r.textoFalha = [](const QString &texto) { return textoRetornoTrafegus(texto, {u"error"_s}); };
+    r.textoFalha = [](const QString &texto) { return textoRetornoTrafegus(texto, membrosErro()); };
     r.falhaComErro = true;
     const RespostaMonitoramento resposta = requisitaTrafegus(m_run, r);
     if (resposta.recusada && c.registraRecusa)
@@ -588,7 +602,7 @@ bool ViagemTrafegus::InserirViagem() {
     r.sucesso = temMembro(u"cod_viagem"_s);
     r.recusada = objetoJson;
     const auto textoFalha = [](const QString &texto) {
-        return textoRetornoTrafegus(texto, {u"mensagem"_s, u"error"_s});
+        return textoRetornoTrafegus(texto, membrosMensagemErro());
     };
     r.mensagemRecusa = [textoFalha](const RespostaHttp &resposta) { return textoFalha(resposta.texto()); };
     r.recusaMarcaErro = true;
