@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -88,31 +89,33 @@ void esquece(const BancoTeste &t) {
               "DELETE FROM kovra_mat.integracao_log"_s);
 }
 
-// The writes the command must make, by themselves: one id per order and item, one mark per order.
+// The writes the command must make, by themselves and the way it makes them: for each order, its Ravex
+// id, its items' ids and its "E" mark in one statement prepared once.
 void escritas(const BancoTeste &t) {
     Consulta itens(t.banco(), u"SELECT sequencial_pedido, sequencial_item_pedido FROM kovra_ven.item_pedido "
                               "WHERE sequencial_pedido >= 10000 ORDER BY 1, 2"_s);
     itens.completa().executa();
-    int anterior = -1, id = 1;
-    while (itens.proxima()) {
-        const int pedido = itens.inteiro(u"sequencial_pedido"_s);
-        if (pedido != anterior) {
-            Consulta(t.banco(), u"UPDATE kovra_ven.pedido SET id_integracao_ravex = :id "
-                                "WHERE sequencial_pedido = :p"_s)
-                .param(u"id"_s, ++id)
-                .param(u"p"_s, pedido)
-                .executa();
-            Consulta(t.banco(),
-                     u"INSERT INTO kovra_ven.pedido_integracao VALUES (:id, :p, 'F', 'E', 'API')"_s)
-                .param(u"id"_s, ProximoSequencial(t.banco(), u"kovra_ven.sq_pedido_integracao"_s))
-                .param(u"p"_s, pedido)
-                .executa();
-            anterior = pedido;
-        }
-        Consulta(t.banco(), u"UPDATE kovra_ven.item_pedido SET id_integracao_ravex = :id "
-                            "WHERE sequencial_item_pedido = :i"_s)
-            .param(u"id"_s, ++id)
-            .param(u"i"_s, itens.inteiro(u"sequencial_item_pedido"_s))
+    std::map<int, QVariantList> porPedido;
+    while (itens.proxima())
+        porPedido[itens.inteiro(u"sequencial_pedido"_s)].append(itens.inteiro(u"sequencial_item_pedido"_s));
+    Consulta grava(t.banco(),
+                   u"WITH pedido AS (UPDATE kovra_ven.pedido SET id_integracao_ravex = :id "
+                   "WHERE sequencial_pedido = :p RETURNING 1), "
+                   "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = v.id "
+                   "FROM unnest(CAST(:itens AS integer[]), CAST(:ids AS integer[])) AS v(item, id) "
+                   "WHERE it.sequencial_item_pedido = v.item RETURNING 1) "
+                   "INSERT INTO kovra_ven.pedido_integracao VALUES ("_s +
+                       ExpressaoProximoSequencial(u"kovra_ven.sq_pedido_integracao"_s) +
+                       u", :p, 'F', 'E', 'API')"_s);
+    int id = 1;
+    for (const auto &[pedido, itensPedido] : porPedido) {
+        QVariantList ids;
+        for (qsizetype i = 0; i < itensPedido.size(); ++i)
+            ids.append(++id);
+        grava.param(u"id"_s, ++id)
+            .param(u"p"_s, pedido)
+            .param(u"itens"_s, TextoMatriz(itensPedido))
+            .param(u"ids"_s, TextoMatriz(ids))
             .executa();
     }
 }
@@ -122,7 +125,7 @@ void escritas(const BancoTeste &t) {
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int pedidos = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
-    constexpr int kRodadas = 3;
+    constexpr int kRodadas = 5;
     try {
         ConfiguracaoWeb configuracao;
         ServicoSimulado servico({u"ravex:kovra.teste:senha-ravex-1"_s});

@@ -660,9 +660,13 @@ void MonitoramentoViagens::GravaLogIntegracao(const QString &recurso, int operac
         return;
     LinhaLog linha;
     linha.id_integracao_recurso = r.id_integracao_recurso;
-    const QDateTime agora = QDateTime::currentDateTime();
-    linha.timestamp_log =
-        QDateTime(agora.date(), QTime(agora.time().hour(), agora.time().minute(), agora.time().second()));
+    // The row's time to the second, in local time: converted once per second, not once per call of a loop.
+    const qint64 segundo = QDateTime::currentSecsSinceEpoch();
+    if (segundo != m_segundoLog) {
+        m_segundoLog = segundo;
+        m_horaLog = QDateTime::fromSecsSinceEpoch(segundo);
+    }
+    linha.timestamp_log = m_horaLog;
     linha.identificador = semSegredos(textoIdentificador);
     linha.chave = semSegredos(chave);
     linha.situacao = situacao;

@@ -268,6 +268,9 @@ private:
     };
     std::vector<LinhaLog> m_logPendente;
     QElapsedTimer m_idadeLog;
+    // The log rows' time of the last second a row was written in.
+    qint64 m_segundoLog = -1;
+    QDateTime m_horaLog;
     bool m_emComando = false;
     bool m_logRetido = false;
 };

@@ -7,7 +7,9 @@
 #include "monitoring/ravex/RequisicaoRavex.h"
 #include "routing/RegrasItemPedido.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 namespace {
 
@@ -105,6 +107,18 @@ RequisicaoMonitoramento consultaLocal(const QString &recurso, const QString &nao
     r.corRecusa = Cor::Destaque;
     r.campoId = QStringLiteral("id");
     return r;
+}
+
+// A Ravex id as the ERP keeps it (an integer column): none when the reply brought none; a reply whose id
+// is no number makes the call a failure instead of a write the database refuses later.
+QVariant idRavex(const QString &id) {
+    if (id.isEmpty())
+        return QVariant();
+    bool ok = false;
+    const qint64 numero = id.toLongLong(&ok);
+    if (!ok || numero < std::numeric_limits<qint32>::min() || numero > std::numeric_limits<qint32>::max())
+        throw Erro(QStringLiteral("Id Ravex inválido: ") + id);
+    return numero;
 }
 
 } // namespace
@@ -223,6 +237,29 @@ bool PedidoRavex::enviaPedido() {
         pedido = abre();
         itensPedido = itens();
     }
+    // The ids Ravex gives the order and its items are kept together and written with the order's mark in
+    // one statement, whichever way the order ends: a failure keeps what was registered before it.
+    m_idsPendentes = IdsPendentes();
+    bool integrado = false;
+    try {
+        if (!enviaPedidoEItens(pedido, itensPedido, integrado)) {
+            gravaIdsPedido(false);
+            return false;
+        }
+    } catch (...) {
+        gravaIdsPedido(false);
+        throw;
+    }
+    gravaIdsPedido(integrado);
+    if (integrado)
+        m_run.exibirLog(QStringLiteral("Pedido ") + numeroPedido() +
+                            QStringLiteral(" integrado com sucesso..."),
+                        Cor::Verde);
+    return true;
+}
+
+bool PedidoRavex::enviaPedidoEItens(const LinhaConsulta &pedido, std::vector<LinhaConsulta> &itensPedido,
+                                    bool &integrado) {
     if (semValor(pedido.value(QStringLiteral("ped_integracao_ravex")))) {
         const QString id = enviarPedido(pedido);
         if (id.isNull())
@@ -240,12 +277,7 @@ bool PedidoRavex::enviaPedido() {
     }
     const int total =
         itensPedido.empty() ? 0 : itensPedido.front().value(QStringLiteral("total_registro")).toInt();
-    if (enviados == total) {
-        marcaPedidoIntegrado();
-        m_run.exibirLog(QStringLiteral("Pedido ") + numeroPedido() +
-                            QStringLiteral(" integrado com sucesso..."),
-                        Cor::Verde);
-    }
+    integrado = enviados == total;
     return true;
 }
 
@@ -407,8 +439,11 @@ QString PedidoRavex::enviarPedido(const LinhaConsulta &pedido) {
                          {"unidadeId", "id_empresa_ravex", TipoMembro::Texto},
                          {"pontoReferenciaId", "pontoreferenciaid", TipoMembro::Texto}},
                         m_regional);
-    guardaIdRavex(r, "kovra_ven.pedido", "id_integracao_ravex", "sequencial_pedido",
-                  pedido.value(QStringLiteral("sequencial_pedido")));
+    r.campoId = QStringLiteral("data");
+    r.efeito = [this](const QString &id) {
+        m_idsPendentes.pedidoEnviado = true;
+        m_idsPendentes.pedido = idRavex(id);
+    };
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio do Pedido Concluído");
     r.identificadorPendente = QStringLiteral("Envio de Pedido Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Pedido - ");
@@ -428,8 +463,12 @@ bool PedidoRavex::enviarItensPedido(const LinhaConsulta &item) {
                          {"valorUnitario", "valor_unitario", TipoMembro::PontoDecimal},
                          {"produtoId", "prod_integracao_ravex", TipoMembro::Texto}},
                         m_regional);
-    guardaIdRavex(r, "kovra_ven.item_pedido", "id_integracao_ravex", "sequencial_item_pedido",
-                  item.value(QStringLiteral("sequencial_item_pedido")));
+    r.campoId = QStringLiteral("data");
+    r.efeito = [this, chave = item.value(QStringLiteral("sequencial_item_pedido"))](const QString &id) {
+        const QVariant valor = idRavex(id);
+        m_idsPendentes.itens.append(chave);
+        m_idsPendentes.ids.append(valor);
+    };
     r.mensagemSucesso =
         QStringLiteral("Itens do Pedido: ") + sequencial + QStringLiteral(" enviado com sucesso...");
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio de Itens do Pedido Concluído");
@@ -439,22 +478,39 @@ bool PedidoRavex::enviarItensPedido(const LinhaConsulta &item) {
     return m_run.requisita(r).ok;
 }
 
-void PedidoRavex::marcaPedidoIntegrado() {
-    // Q_PedidoIntegracao and its insert-or-update in one statement: a mark other than "E" becomes "E", an
-    // order without one gets its row.
-    if (!m_marca)
-        m_marca = std::make_unique<Consulta>(
+void PedidoRavex::gravaIdsPedido(bool integrado) {
+    if (!m_idsPendentes.pedidoEnviado && m_idsPendentes.itens.isEmpty() && !integrado)
+        return;
+    // The order's and its items' Ravex ids, then Q_PedidoIntegracao and its insert-or-update when every
+    // item went through: a mark other than "E" becomes "E", an order without one gets its row.
+    if (!m_gravaPedido)
+        m_gravaPedido = std::make_unique<Consulta>(
             m_run.banco(),
             QStringLiteral(
-                "WITH existente AS (SELECT id_pedido_integracao, situacao_integracao "
+                "WITH pedido AS (UPDATE kovra_ven.pedido SET id_integracao_ravex = CAST(:id_pedido AS "
+                "integer) "
+                "WHERE sequencial_pedido = :sequencial_pedido AND CAST(:pedido_enviado AS boolean) RETURNING "
+                "1), "
+                "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = v.id "
+                "FROM unnest(CAST(:itens AS integer[]), CAST(:ids AS integer[])) AS v(item, id) "
+                "WHERE it.sequencial_item_pedido = v.item RETURNING 1), "
+                "existente AS (SELECT id_pedido_integracao, situacao_integracao "
                 "FROM kovra_ven.pedido_integracao WHERE sequencial_pedido = :sequencial_pedido), "
                 "atualizado AS (UPDATE kovra_ven.pedido_integracao pi SET situacao_integracao = 'E' "
-                "FROM existente e WHERE pi.id_pedido_integracao = e.id_pedido_integracao "
+                "FROM existente e WHERE CAST(:integrado AS boolean) "
+                "AND pi.id_pedido_integracao = e.id_pedido_integracao "
                 "AND COALESCE(e.situacao_integracao, '') <> 'E' RETURNING 1) "
                 "INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
                 "situacao_pedido, situacao_integracao, nome_arquivo) SELECT ") +
                 ExpressaoProximoSequencial(QStringLiteral("kovra_ven.sq_pedido_integracao")) +
                 QStringLiteral(", CAST(:sequencial_pedido AS integer), 'F', 'E', 'API' "
-                               "WHERE NOT EXISTS (SELECT 1 FROM existente)"));
-    m_marca->param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido).executa();
+                               "WHERE CAST(:integrado AS boolean) AND NOT EXISTS (SELECT 1 FROM existente)"));
+    const IdsPendentes ids = std::exchange(m_idsPendentes, IdsPendentes());
+    m_gravaPedido->param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido)
+        .param(QStringLiteral("id_pedido"), ids.pedido)
+        .param(QStringLiteral("pedido_enviado"), ids.pedidoEnviado)
+        .param(QStringLiteral("itens"), TextoMatriz(ids.itens))
+        .param(QStringLiteral("ids"), TextoMatriz(ids.ids))
+        .param(QStringLiteral("integrado"), integrado)
+        .executa();
 }

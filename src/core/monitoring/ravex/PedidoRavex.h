@@ -5,6 +5,7 @@
 #include "monitoring/CorpoMonitoramento.h"
 
 #include <QSet>
+#include <QVariantList>
 #include <map>
 #include <memory>
 #include <optional>
@@ -41,7 +42,11 @@ private:
     // The order's new Ravex id; null when the registration failed.
     QString enviarPedido(const LinhaConsulta &pedido);
     bool enviarItensPedido(const LinhaConsulta &item);
-    void marcaPedidoIntegrado();
+    // The order itself and its items not registered yet; `integrado` says whether all of them now are.
+    bool enviaPedidoEItens(const LinhaConsulta &pedido, std::vector<LinhaConsulta> &itensPedido,
+                           bool &integrado);
+    // Writes the ids the order's calls brought and, when `integrado`, the order's "E" mark.
+    void gravaIdsPedido(bool integrado);
     // Q_Pedido and Q_ItemPedido of every order of list 1 at once.
     void leLista();
     QString numeroPedido() const;
@@ -55,6 +60,13 @@ private:
     std::map<qint64, LinhaConsulta> m_lotePedidos;
     std::map<qint64, std::vector<LinhaConsulta>> m_loteItens;
     bool m_loteValido = false;
-    // The "E" mark, prepared at the first order and run again for each next one.
-    std::unique_ptr<Consulta> m_marca;
+    // The Ravex ids the current order's calls brought, not written yet.
+    struct IdsPendentes {
+        bool pedidoEnviado = false;
+        QVariant pedido;
+        QVariantList itens, ids;
+    };
+    IdsPendentes m_idsPendentes;
+    // The ids and the "E" mark of an order, prepared at the first order and run again for each next one.
+    std::unique_ptr<Consulta> m_gravaPedido;
 };
