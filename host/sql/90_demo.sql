@@ -869,6 +869,14 @@ BEGIN
            ordem_carregamento = r.ordem, ordem_entrega = r.ordem
       FROM demo_rota_ravex r
      WHERE r.sequencial_pedido = p.sequencial_pedido;
+    -- Those orders went to Ravex before it planned them: they carry the mark
+    -- of the order registration, so they are no longer pending.
+    INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, situacao_pedido,
+                                             situacao_integracao, nome_arquivo)
+    SELECT (SELECT COALESCE(max(id_pedido_integracao), 0) FROM kovra_ven.pedido_integracao)
+           + row_number() OVER (ORDER BY r.sequencial_pedido), r.sequencial_pedido, 'F', 'E', 'API'
+      FROM demo_rota_ravex r
+     WHERE NOT EXISTS (SELECT 1 FROM kovra_ven.pedido_integracao pi WHERE pi.sequencial_pedido = r.sequencial_pedido);
 
     -- The Ravex manifests were loaded and invoiced, ready for the trip's
     -- "Envia": one outgoing invoice per order, with its electronic invoice and

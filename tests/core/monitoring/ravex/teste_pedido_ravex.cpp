@@ -3,6 +3,9 @@
 #include "common/bd/RotinasBanco.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
+#include "routing/ListaRetornos.h"
+#include "routing/RetornoRoteirizacao.h"
+#include "routing/planejadores/ravex/PlanejadorRavex.h"
 
 using namespace Qt::StringLiterals;
 using namespace viagem_teste;
@@ -267,6 +270,67 @@ TEST_F(PedidoRavex, GerarDaEmpresaRavexEnviaOsPedidosMarcados) {
     EXPECT_EQ(r.pedidosMarcados, QList<int>({3003, 3004})) << linhas(Cor::Vermelho).join(u'\n').toStdString();
     EXPECT_EQ(servico.requisicoes(kPedido).size(), 2u);
     EXPECT_EQ(marcas(), u"3002:L:P:PED01052024.txt 3003:F:E:API 3004:F:E:API"_s);
+}
+
+// The Ravex company's whole round trip: "Gerar" registers the ticked orders, the service plans them into a
+// route on the vehicle registered with it, "Processar Retorno" brings the route back as a manifest with the
+// orders in their loading order, the run is listed with the imported runs and undoing it is refused.
+TEST_F(PedidoRavex, GerarPlanejarProcessarRetornoListarERecusarDesfazer) {
+    ParametrosRoteirizacao parametros;
+    parametros.abre(t.banco(), 4);
+    ListaPedidos pendentes(TipoListaPedidos::Pendentes);
+    pendentes.abre(t.banco(), 4, QDate(2024, 5, 2), QDate(2024, 5, 2));
+    QVector<int> todas;
+    for (int l = 0; l < pendentes.rowCount(); ++l)
+        todas << l;
+    pendentes.aplicaSelecao(todas, ListaSelecionavel::Acao::Marcar);
+    ExportacaoPedidos exportacao(t.banco(), interacao, parametros, 4);
+    ASSERT_EQ(exportacao.enviaPedidos(pendentes).pedidosMarcados, QList<int>({3003, 3004}));
+
+    servico.semeia(u"ravex"_s, u"veiculos"_s, R"({"500": {"placa": "ABC1D23"}})");
+    t.executa(u"UPDATE kovra_mat.integracao_recurso SET stored_procedure = '/api/roteirizacao/rotas?', "
+              "ponteiro_integracao = '2024-05-01 08:00:00' WHERE id_integracao_recurso = 4; "
+              "INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
+              "nome_recurso, stored_procedure) "
+              "VALUES (47, 1, 'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens')"_s);
+    const PlanejadorRavex ravex;
+    RetornoRoteirizacao retorno(t.banco(), interacao);
+    retorno.retornoPorServico = [&](int empresa) {
+        MonitoramentoViagens m(t.banco(), interacao);
+        m.vCodigoEmpresa = empresa;
+        m.abre();
+        return m.executa(Acao::ProcessaRetorno);
+    };
+    interacao.respostas.push_back(true);
+    const auto resultado = retorno.processaRetorno(4, ravex, {});
+    ASSERT_TRUE(resultado.servicoConcluido) << linhas(Cor::Vermelho).join(u'\n').toStdString();
+
+    EXPECT_EQ(texto(u"SELECT string_agg(concat_ws(':', p.sequencial_pedido, rp.ordem_carregamento::float8, "
+                    "r.codigo_veiculo, rr.nome_arquivo), ' ' ORDER BY rp.ordem_carregamento) "
+                    "FROM kovra_ven.romaneio r "
+                    "JOIN kovra_ven.retorno_roteirizador rr USING (id_retorno_roteirizador) "
+                    "JOIN kovra_ven.retorno_roteirizador_pedido rp USING (id_retorno_roteirizador) "
+                    "JOIN kovra_ven.pedido p ON p.sequencial_pedido = rp.sequencial_pedido "
+                    " AND p.sequencial_romaneio = r.sequencial_romaneio "
+                    "WHERE r.id_integracao_ravex IS NOT NULL"_s),
+              u"3003:1:1:Retorno Integração RAVEX 3004:2:1:Retorno Integração RAVEX"_s);
+
+    ListaRetornos lista;
+    const QDate hoje = QDate::currentDate();
+    lista.abre(t.banco(), 4, hoje.addDays(-1), hoje.addDays(1));
+    ASSERT_EQ(lista.rowCount(), 1);
+    const int id = lista.valor(0, u"ID_RETORNO_ROTEIRIZADOR"_s).toInt();
+    EXPECT_EQ(lista.valor(0, u"NOME_ARQUIVO"_s).toString(), u"Retorno Integração RAVEX"_s);
+
+    interacao.mensagens.clear();
+    interacao.respostas.push_back(true);
+    EXPECT_EQ(retorno.desfazRota(id, ravex, u"Integração"_s).situacao,
+              RetornoRoteirizacao::ResultadoDesfazer::Situacao::NaoPermitido);
+    EXPECT_EQ(interacao.textos(InteracaoTeste::Tipo::Informacao),
+              QStringList{u"Processo desfazer rota Ravex não permitido."_s});
+    EXPECT_EQ(texto(u"SELECT count(*) FROM kovra_ven.pedido WHERE sequencial_pedido IN (3003, 3004) "
+                    "AND sequencial_romaneio IS NOT NULL"_s),
+              u"2"_s);
 }
 
 } // namespace
