@@ -29,7 +29,8 @@ BEGIN
                       LEFT JOIN kovra_ven.retorno_roteirizador_pedido l
                              ON l.id_retorno_roteirizador = r.id_retorno_roteirizador
                             AND l.sequencial_pedido = p.sequencial_pedido
-                     WHERE p.sequencial_romaneio = p_sequencial_romaneio) o) n
+                     -- compared as the column's type, so the manifest's index finds its orders
+                     WHERE p.sequencial_romaneio = CAST(p_sequencial_romaneio AS integer)) o) n
      WHERE p.sequencial_pedido = n.sequencial_pedido
        AND (p.ordem_entrega IS DISTINCT FROM n.entrega OR p.ordem_carregamento IS DISTINCT FROM n.carregamento);
 END;
