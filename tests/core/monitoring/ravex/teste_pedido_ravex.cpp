@@ -58,6 +58,20 @@ protected:
         return r[indice].corpo;
     }
 
+    // "Gerar" of the Ravex company with every pending order of 2 May ticked, as the command line runs it.
+    ExportacaoPedidos::Resultado gerar() {
+        ParametrosRoteirizacao parametros;
+        parametros.abre(t.banco(), 4);
+        ListaPedidos pendentes(TipoListaPedidos::Pendentes);
+        pendentes.abre(t.banco(), 4, QDate(2024, 5, 2), QDate(2024, 5, 2));
+        QVector<int> todas;
+        for (int l = 0; l < pendentes.rowCount(); ++l)
+            todas << l;
+        pendentes.aplicaSelecao(todas, ListaSelecionavel::Acao::Marcar);
+        ExportacaoPedidos exportacao(t.banco(), interacao, parametros, 4);
+        return exportacao.enviaPedidos(pendentes);
+    }
+
     QStringList registro() const {
         QStringList l;
         for (const LinhaLog &r : log())
@@ -257,16 +271,7 @@ TEST_F(PedidoRavex, CidadeNaoEncontradaParaAntesDoPontoDeReferencia) {
 // "Gerar" of the Ravex company as the command line runs it: the ticked pending orders go to the order flow
 // through list 1 and come back as the orders marked sent.
 TEST_F(PedidoRavex, GerarDaEmpresaRavexEnviaOsPedidosMarcados) {
-    ParametrosRoteirizacao parametros;
-    parametros.abre(t.banco(), 4);
-    ListaPedidos pendentes(TipoListaPedidos::Pendentes);
-    pendentes.abre(t.banco(), 4, QDate(2024, 5, 2), QDate(2024, 5, 2));
-    QVector<int> todas;
-    for (int l = 0; l < pendentes.rowCount(); ++l)
-        todas << l;
-    pendentes.aplicaSelecao(todas, ListaSelecionavel::Acao::Marcar);
-    ExportacaoPedidos exportacao(t.banco(), interacao, parametros, 4);
-    const ExportacaoPedidos::Resultado r = exportacao.enviaPedidos(pendentes);
+    const ExportacaoPedidos::Resultado r = gerar();
     EXPECT_EQ(r.pedidosMarcados, QList<int>({3003, 3004})) << linhas(Cor::Vermelho).join(u'\n').toStdString();
     EXPECT_EQ(servico.requisicoes(kPedido).size(), 2u);
     EXPECT_EQ(marcas(), u"3002:L:P:PED01052024.txt 3003:F:E:API 3004:F:E:API"_s);
@@ -276,16 +281,7 @@ TEST_F(PedidoRavex, GerarDaEmpresaRavexEnviaOsPedidosMarcados) {
 // route on the vehicle registered with it, "Processar Retorno" brings the route back as a manifest with the
 // orders in their loading order, the run is listed with the imported runs and undoing it is refused.
 TEST_F(PedidoRavex, GerarPlanejarProcessarRetornoListarERecusarDesfazer) {
-    ParametrosRoteirizacao parametros;
-    parametros.abre(t.banco(), 4);
-    ListaPedidos pendentes(TipoListaPedidos::Pendentes);
-    pendentes.abre(t.banco(), 4, QDate(2024, 5, 2), QDate(2024, 5, 2));
-    QVector<int> todas;
-    for (int l = 0; l < pendentes.rowCount(); ++l)
-        todas << l;
-    pendentes.aplicaSelecao(todas, ListaSelecionavel::Acao::Marcar);
-    ExportacaoPedidos exportacao(t.banco(), interacao, parametros, 4);
-    ASSERT_EQ(exportacao.enviaPedidos(pendentes).pedidosMarcados, QList<int>({3003, 3004}));
+    ASSERT_EQ(gerar().pedidosMarcados, QList<int>({3003, 3004}));
 
     servico.semeia(u"ravex"_s, u"veiculos"_s, R"({"500": {"placa": "ABC1D23"}})");
     t.executa(u"UPDATE kovra_mat.integracao_recurso SET stored_procedure = '/api/roteirizacao/rotas?', "
