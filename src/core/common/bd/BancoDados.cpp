@@ -41,22 +41,21 @@ bool BancoDados::transacaoAberta() const {
     PGTransactionStatusType estado = PQtransactionStatus(conexao);
     if (estado == PQTRANS_ACTIVE) {
         // The driver reads results row by row and leaves the end of the last one unread, so libpq still
-        // sees a command in progress. When the server has already sent that end, reading it settles the
-        // session at no cost; otherwise one more statement makes it settle, and then it can tell.
-        PQconsumeInput(conexao);
-        while (!PQisBusy(conexao)) {
-            PGresult *resto = PQgetResult(conexao);
-            if (!resto)
-                break;
-            PQclear(resto);
-        }
+        // sees a command in progress: one more statement makes it settle, and then it can tell.
+        QSqlQuery(QStringLiteral("SELECT 1"), banco);
         estado = PQtransactionStatus(conexao);
-        if (estado == PQTRANS_ACTIVE) {
-            QSqlQuery(QStringLiteral("SELECT 1"), banco);
-            estado = PQtransactionStatus(conexao);
-        }
     }
     return estado == PQTRANS_INTRANS || estado == PQTRANS_INERROR;
+}
+
+void BancoDados::encerraComandoSemLinhas() const {
+    PGconn *conexao = conexaoLibpq(db());
+    if (!conexao || PQtransactionStatus(conexao) != PQTRANS_ACTIVE)
+        return;
+    // What is left of a statement without rows that its query has finished with is the end of its
+    // results, already sent by the server: reading it here costs no round trip.
+    while (PGresult *resto = PQgetResult(conexao))
+        PQclear(resto);
 }
 
 int BancoDados::processoServidor() const {

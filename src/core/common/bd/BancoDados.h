@@ -27,6 +27,9 @@ public:
 
     // libpq's view of the session: whether a transaction is open (also one the host started).
     bool transacaoAberta() const;
+    // Settles the session after a statement without rows that its query has finished with, so that libpq
+    // no longer sees it in progress and transacaoAberta() needs no statement of its own to tell.
+    void encerraComandoSemLinhas() const;
     // Backend process of the session, to tell whether two handles share one session.
     int processoServidor() const;
 

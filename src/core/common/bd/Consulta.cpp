@@ -69,8 +69,10 @@ Consulta &Consulta::executa() {
     // A statement without rows is over: let the session settle, so libpq no longer sees it in progress.
     // What it changed is read first: finishing forgets it.
     m_afetadas = m_query.numRowsAffected();
-    if (!m_query.isSelect())
+    if (!m_query.isSelect()) {
         m_query.finish();
+        m_banco.encerraComandoSemLinhas();
+    }
     return *this;
 }
 
