@@ -19,6 +19,15 @@ public:
     explicit FalhaArquivo(const QString &texto) : std::runtime_error(texto.toStdString()) {}
 };
 
+// The lines of a file "Gerar" wrote (Windows-1252, CR LF), without their line ends.
+QStringList linhasDoArquivo(QIODevice &origem);
+
+// A decimal number written with "." or "," as decimal separator; nothing for any other text.
+std::optional<double> numeroDecimal(QString texto);
+
+// Raises FalhaArquivo naming the file, the line and what is wrong with it.
+[[noreturn]] void falhaNaLinha(const QString &arquivo, int linha, const QString &motivo);
+
 // One of the files "Gerar" writes into the company's export folder, named base-dd-mm-yyyy.txt, or
 // base-dd-mm-yyyy_n.txt for the n-th repeated run of the same day.
 struct ArquivoDoDia {
@@ -36,9 +45,10 @@ std::optional<ArquivoDoDia> arquivoMaisRecente(const QDir &pasta, const QString 
 // coordinates; an order number repeated in the file is kept once and named in avisos.
 std::vector<PedidoRoteirizavel> lePedidosRoadnet(QIODevice &origem, QStringList &avisos);
 
-// The client file ("REMESSA_CLIENTE"): 237-character lines, LATITUDE at column 194 and LONGITUDE at
-// column 205, ten characters each with "," as decimal separator. A client with several delivery places
-// has several lines: the first line with usable coordinates places it.
+// The client file ("REMESSA_CLIENTE", the same lines for Roadnet and PathFind): 237-character lines,
+// LATITUDE at column 194 and LONGITUDE at column 205, ten characters each, "," (Roadnet) or "." (PathFind)
+// as decimal separator. A client with several delivery places has several lines: the first line with
+// usable coordinates places it.
 QHash<QString, Coordenada> leClientesRoadnet(QIODevice &origem);
 
 // Coordinates as the ERP and its files write them, "." or "," as decimal separator. Blank, out of range
@@ -48,6 +58,10 @@ std::optional<Coordenada> coordenada(const QString &latitude, const QString &lon
 // The return file the route import reads: one line per stop, plate;distance km;sequence;yyyy-mm-dd;
 // order;route number, ASCII with CR LF.
 QByteArray retornoRoadnet(const std::vector<RotaPlanejada> &rotas, const QDate &data);
+
+// A return file's bytes: plates, numbers and codes are ASCII; anything else, which would be a plate the
+// fleet register cannot hold, is written as "?".
+QByteArray textoAscii(const QString &texto);
 
 // RETORNO-dd-mm-yyyy.txt in the folder, or the first free RETORNO-dd-mm-yyyy_n.txt, so that a run never
 // writes over a return file that may already have been imported.
