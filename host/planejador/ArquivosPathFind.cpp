@@ -4,7 +4,6 @@
 
 #include <QIODevice>
 #include <QRegularExpression>
-#include <QSet>
 #include <cmath>
 
 namespace {
@@ -52,15 +51,9 @@ void codificaPolilinha(QString &saida, qint64 delta) {
 } // namespace
 
 std::vector<PedidoRoteirizavel> lePedidosPathFind(QIODevice &origem, QStringList &avisos) {
-    static const QRegularExpression numero(QStringLiteral("^\\d{1,15}$"));
-    static const QRegularExpression peso(QStringLiteral("^\\d+(\\.\\d*)?$"));
-    const QString arquivo = QStringLiteral("Arquivo de pedidos");
-    std::vector<PedidoRoteirizavel> pedidos;
-    QSet<qint64> vistos;
-    const QStringList texto = linhasDoArquivo(origem);
-    for (int i = 0; i < texto.size(); ++i) {
-        const QString &l = texto[i];
-        const int linha = i + 1;
+    return lePedidos(origem, avisos, [](const QString &l, int linha) {
+        static const QRegularExpression peso(QStringLiteral("^\\d+(\\.\\d*)?$"));
+        const QString arquivo = QStringLiteral("Arquivo de pedidos");
         if (l.size() < kLarguraPedido || (l.size() - kLarguraPedido) % kLarguraItem != 0)
             falhaNaLinha(arquivo, linha,
                          QStringLiteral("esperados %1 caracteres mais %2 por item, há %3.")
@@ -68,10 +61,7 @@ std::vector<PedidoRoteirizavel> lePedidosPathFind(QIODevice &origem, QStringList
                              .arg(kLarguraItem)
                              .arg(l.size()));
         PedidoRoteirizavel pedido;
-        const QString sequencial = campo(l, 44, 58);
-        if (!numero.match(sequencial).hasMatch())
-            falhaNaLinha(arquivo, linha, QStringLiteral("'%1' não é um número de pedido.").arg(sequencial));
-        pedido.sequencial = sequencial.toLongLong();
+        pedido.sequencial = numeroPedido(campo(l, 44, 58), linha);
         pedido.cliente = campo(l, 20, 34);
         for (qsizetype item = kLarguraPedido; item < l.size(); item += kLarguraItem) {
             const QString textoPeso = l.mid(item + 15, 15).trimmed();
@@ -80,17 +70,8 @@ std::vector<PedidoRoteirizavel> lePedidosPathFind(QIODevice &origem, QStringList
                              QStringLiteral("'%1' não é um peso (PESO_BRUTO do item).").arg(textoPeso));
             pedido.pesoGramas += std::llround(*numeroDecimal(textoPeso) * 1000.0);
         }
-        if (vistos.contains(pedido.sequencial)) {
-            avisos << QStringLiteral(
-                          "Pedido %1 repetido na linha %2 do arquivo de pedidos: roteirizado uma vez só.")
-                          .arg(pedido.sequencial)
-                          .arg(linha);
-            continue;
-        }
-        vistos.insert(pedido.sequencial);
-        pedidos.push_back(std::move(pedido));
-    }
-    return pedidos;
+        return pedido;
+    });
 }
 
 double pedagioDaRota(const RotaPlanejada &rota) {

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 // "Gerar" writes in the workstation's 8-bit code page, Windows-1252 on Brazilian systems.
@@ -59,31 +60,15 @@ std::optional<ArquivoDoDia> arquivoMaisRecente(const QDir &pasta, const QString 
     return maisRecente;
 }
 
-std::vector<PedidoRoteirizavel> lePedidosRoadnet(QIODevice &origem, QStringList &avisos) {
-    static const QRegularExpression numeroPedido(QStringLiteral("^\\d{1,15}$"));
-    static const QRegularExpression peso(QStringLiteral("^\\d+(,\\d*)?$"));
-    const QString arquivo = QStringLiteral("Arquivo de pedidos");
+std::vector<PedidoRoteirizavel>
+lePedidos(QIODevice &origem, QStringList &avisos,
+          const std::function<PedidoRoteirizavel(const QString &linha, int numeroLinha)> &leLinha) {
     std::vector<PedidoRoteirizavel> pedidos;
     QSet<qint64> vistos;
     const QStringList texto = linhasDoArquivo(origem);
     for (int i = 0; i < texto.size(); ++i) {
         const int linha = i + 1;
-        const QStringList campos = texto[i].split(QLatin1Char(';'));
-        if (campos.size() < 7)
-            falhaNaLinha(arquivo, linha,
-                         QStringLiteral("esperados 7 campos separados por \";\", há %1.").arg(campos.size()));
-        PedidoRoteirizavel pedido;
-        const QString sequencial = campos.first().trimmed();
-        if (!numeroPedido.match(sequencial).hasMatch())
-            falhaNaLinha(arquivo, linha, QStringLiteral("'%1' não é um número de pedido.").arg(sequencial));
-        pedido.sequencial = sequencial.toLongLong();
-        pedido.cliente = campos[1].trimmed();
-        // The representative's name is written as it stands and may hold a ";": the weight is counted
-        // from the end of the line, where the three numbers are.
-        const QString textoPeso = campos[campos.size() - 3].trimmed();
-        if (!peso.match(textoPeso).hasMatch())
-            falhaNaLinha(arquivo, linha, QStringLiteral("'%1' não é um peso (TOTAL_PESO).").arg(textoPeso));
-        pedido.pesoGramas = std::llround(*numeroDecimal(textoPeso) * 1000.0);
+        PedidoRoteirizavel pedido = leLinha(texto[i], linha);
         if (vistos.contains(pedido.sequencial)) {
             avisos << QStringLiteral(
                           "Pedido %1 repetido na linha %2 do arquivo de pedidos: roteirizado uma vez só.")
@@ -95,6 +80,35 @@ std::vector<PedidoRoteirizavel> lePedidosRoadnet(QIODevice &origem, QStringList 
         pedidos.push_back(std::move(pedido));
     }
     return pedidos;
+}
+
+qint64 numeroPedido(const QString &texto, int linha) {
+    static const QRegularExpression forma(QStringLiteral("^\\d{1,15}$"));
+    if (!forma.match(texto).hasMatch())
+        falhaNaLinha(QStringLiteral("Arquivo de pedidos"), linha,
+                     QStringLiteral("'%1' não é um número de pedido.").arg(texto));
+    return texto.toLongLong();
+}
+
+std::vector<PedidoRoteirizavel> lePedidosRoadnet(QIODevice &origem, QStringList &avisos) {
+    return lePedidos(origem, avisos, [](const QString &texto, int linha) {
+        static const QRegularExpression peso(QStringLiteral("^\\d+(,\\d*)?$"));
+        const QStringList campos = texto.split(QLatin1Char(';'));
+        if (campos.size() < 7)
+            falhaNaLinha(QStringLiteral("Arquivo de pedidos"), linha,
+                         QStringLiteral("esperados 7 campos separados por \";\", há %1.").arg(campos.size()));
+        PedidoRoteirizavel pedido;
+        pedido.sequencial = numeroPedido(campos.first().trimmed(), linha);
+        pedido.cliente = campos[1].trimmed();
+        // The representative's name is written as it stands and may hold a ";": the weight is counted
+        // from the end of the line, where the three numbers are.
+        const QString textoPeso = campos[campos.size() - 3].trimmed();
+        if (!peso.match(textoPeso).hasMatch())
+            falhaNaLinha(QStringLiteral("Arquivo de pedidos"), linha,
+                         QStringLiteral("'%1' não é um peso (TOTAL_PESO).").arg(textoPeso));
+        pedido.pesoGramas = std::llround(*numeroDecimal(textoPeso) * 1000.0);
+        return pedido;
+    });
 }
 
 std::optional<Coordenada> coordenada(const QString &latitude, const QString &longitude) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -39,6 +40,15 @@ struct ArquivoDoDia {
 // The latest of the base's files in the folder: latest day of the name, then highest "_n". The name is
 // what "Gerar" orders its runs by; modification times do not survive a copy of the folder.
 std::optional<ArquivoDoDia> arquivoMaisRecente(const QDir &pasta, const QString &nomeBase);
+
+// The orders of an order file, one a line, each read by leLinha, which raises FalhaArquivo for a line it
+// cannot read. An order number repeated in the file is kept once and named in avisos.
+std::vector<PedidoRoteirizavel>
+lePedidos(QIODevice &origem, QStringList &avisos,
+          const std::function<PedidoRoteirizavel(const QString &linha, int numeroLinha)> &leLinha);
+
+// An order number as the order files write it, up to 15 digits; FalhaArquivo for anything else.
+qint64 numeroPedido(const QString &texto, int linha);
 
 // The order file ("Pedido"): SEQUENCIAL_PEDIDO;CODIGO_CLIENTE;CODIGO_REPRESENTANTE;NOME_REPRESENTANTE;
 // TOTAL_PESO;PESO_CCO;TOTAL_QTDE, weights with "," as decimal separator. Orders come back without
