@@ -22,8 +22,9 @@ QString esquerda(const QString &texto, qsizetype largura) {
     return texto.left(largura).leftJustified(largura);
 }
 
+// Numbers are never cut: one too wide for its field makes the line longer, and is refused there.
 QString direita(const QString &texto, qsizetype largura, QChar enchimento = u' ') {
-    return texto.right(largura).rightJustified(largura, enchimento);
+    return texto.rightJustified(largura, enchimento);
 }
 
 // A coordinate in the ten characters of a stop line, with as many decimals as fit; blank when the stop
@@ -39,6 +40,8 @@ QString textoCoordenada(std::optional<double> valor) {
     return QString::number(*valor, 'f', 0).leftJustified(10);
 }
 
+// One coordinate difference, in hundred-thousandths of a degree, as five-bit groups from the lowest,
+// each but the last flagged with 0x20, offset into printable characters.
 void codificaPolilinha(QString &saida, qint64 delta) {
     quint64 valor = delta < 0 ? ~(quint64(delta) << 1) : quint64(delta) << 1;
     while (valor >= 0x20) {
@@ -104,10 +107,15 @@ QByteArray retornoPathFind(const std::vector<RotaPlanejada> &rotas, const Coorde
         ++numeroRota;
         const QString placa = esquerda(rota.veiculo.placa.trimmed(), kLarguraPlacaPathFind);
         // HEADER, plate, deliveries at 25-26, distance at 76-83, toll at 84-90: 90 characters.
-        texto += esquerda(QStringLiteral("HEADER"), 7) + placa + QString(9, u' ') +
-                 direita(QString::number(rota.paradas.size()), 2, u'0') + QString(49, u' ') +
-                 direita(QString::number(rota.distanciaKm, 'f', 2), 8) +
-                 direita(QString::number(pedagioDaRota(rota), 'f', 2), 7) + QStringLiteral("\r\n");
+        const QString cabecalho = esquerda(QStringLiteral("HEADER"), 7) + placa + QString(9, u' ') +
+                                  direita(QString::number(rota.paradas.size()), 2, u'0') + QString(49, u' ') +
+                                  direita(QString::number(rota.distanciaKm, 'f', 2), 8) +
+                                  direita(QString::number(pedagioDaRota(rota), 'f', 2), 7);
+        if (cabecalho.size() != 90)
+            throw FalhaArquivo(QStringLiteral("Rota %1: as entregas, a distância ou o pedágio não cabem no "
+                                              "cabeçalho do arquivo do PathFind.")
+                                   .arg(numeroRota));
+        texto += cabecalho + QStringLiteral("\r\n");
         // The path follows its header: the import gives it to the route being read.
         texto += esquerda(QStringLiteral("POLY"), 7) + placa + u' ' + polilinhaDaRota(deposito, rota) +
                  QStringLiteral("\r\n");

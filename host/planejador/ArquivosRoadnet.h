@@ -14,7 +14,8 @@
 
 class QIODevice;
 
-// A file the planner cannot use: the text names the file's line and what is wrong with it.
+// A file the planner cannot read, or a route its return file cannot hold: the text names the line or the
+// route and what is wrong with it.
 class FalhaArquivo : public std::runtime_error {
 public:
     explicit FalhaArquivo(const QString &texto) : std::runtime_error(texto.toStdString()) {}
