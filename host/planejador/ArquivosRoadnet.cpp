@@ -6,12 +6,11 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <cmath>
+#include <functional>
 #include <utility>
 
-namespace {
-
 // "Gerar" writes in the workstation's 8-bit code page, Windows-1252 on Brazilian systems.
-QStringList linhas(QIODevice &origem) {
+QStringList linhasDoArquivo(QIODevice &origem) {
     QStringDecoder decodificador("windows-1252");
     if (!decodificador.isValid())
         decodificador = QStringDecoder(QStringConverter::Latin1);
@@ -26,7 +25,7 @@ QStringList linhas(QIODevice &origem) {
     return resultado;
 }
 
-std::optional<double> decimal(QString texto) {
+std::optional<double> numeroDecimal(QString texto) {
     texto = texto.trimmed().replace(QLatin1Char(','), QLatin1Char('.'));
     static const QRegularExpression forma(QStringLiteral("^-?\\d+(\\.\\d*)?$"));
     if (!forma.match(texto).hasMatch())
@@ -34,11 +33,9 @@ std::optional<double> decimal(QString texto) {
     return texto.toDouble();
 }
 
-[[noreturn]] void falha(const QString &arquivo, int linha, const QString &motivo) {
+void falhaNaLinha(const QString &arquivo, int linha, const QString &motivo) {
     throw FalhaArquivo(QStringLiteral("%1, linha %2: %3").arg(arquivo).arg(linha).arg(motivo));
 }
-
-} // namespace
 
 std::optional<ArquivoDoDia> arquivoMaisRecente(const QDir &pasta, const QString &nomeBase) {
     const QRegularExpression forma(QStringLiteral("^%1-(\\d{2})-(\\d{2})-(\\d{4})(?:_(\\d{1,9}))?\\.txt$")
@@ -63,31 +60,15 @@ std::optional<ArquivoDoDia> arquivoMaisRecente(const QDir &pasta, const QString 
     return maisRecente;
 }
 
-std::vector<PedidoRoteirizavel> lePedidosRoadnet(QIODevice &origem, QStringList &avisos) {
-    static const QRegularExpression numeroPedido(QStringLiteral("^\\d{1,15}$"));
-    static const QRegularExpression peso(QStringLiteral("^\\d+(,\\d*)?$"));
-    const QString arquivo = QStringLiteral("Arquivo de pedidos");
+std::vector<PedidoRoteirizavel>
+lePedidos(QIODevice &origem, QStringList &avisos,
+          const std::function<PedidoRoteirizavel(const QString &linha, int numeroLinha)> &leLinha) {
     std::vector<PedidoRoteirizavel> pedidos;
     QSet<qint64> vistos;
-    const QStringList texto = linhas(origem);
+    const QStringList texto = linhasDoArquivo(origem);
     for (int i = 0; i < texto.size(); ++i) {
         const int linha = i + 1;
-        const QStringList campos = texto[i].split(QLatin1Char(';'));
-        if (campos.size() < 7)
-            falha(arquivo, linha,
-                  QStringLiteral("esperados 7 campos separados por \";\", há %1.").arg(campos.size()));
-        PedidoRoteirizavel pedido;
-        const QString sequencial = campos.first().trimmed();
-        if (!numeroPedido.match(sequencial).hasMatch())
-            falha(arquivo, linha, QStringLiteral("'%1' não é um número de pedido.").arg(sequencial));
-        pedido.sequencial = sequencial.toLongLong();
-        pedido.cliente = campos[1].trimmed();
-        // The representative's name is written as it stands and may hold a ";": the weight is counted
-        // from the end of the line, where the three numbers are.
-        const QString textoPeso = campos[campos.size() - 3].trimmed();
-        if (!peso.match(textoPeso).hasMatch())
-            falha(arquivo, linha, QStringLiteral("'%1' não é um peso (TOTAL_PESO).").arg(textoPeso));
-        pedido.pesoGramas = std::llround(*decimal(textoPeso) * 1000.0);
+        PedidoRoteirizavel pedido = leLinha(texto[i], linha);
         if (vistos.contains(pedido.sequencial)) {
             avisos << QStringLiteral(
                           "Pedido %1 repetido na linha %2 do arquivo de pedidos: roteirizado uma vez só.")
@@ -101,9 +82,38 @@ std::vector<PedidoRoteirizavel> lePedidosRoadnet(QIODevice &origem, QStringList 
     return pedidos;
 }
 
+qint64 numeroPedido(const QString &texto, int linha) {
+    static const QRegularExpression forma(QStringLiteral("^\\d{1,15}$"));
+    if (!forma.match(texto).hasMatch())
+        falhaNaLinha(QStringLiteral("Arquivo de pedidos"), linha,
+                     QStringLiteral("'%1' não é um número de pedido.").arg(texto));
+    return texto.toLongLong();
+}
+
+std::vector<PedidoRoteirizavel> lePedidosRoadnet(QIODevice &origem, QStringList &avisos) {
+    return lePedidos(origem, avisos, [](const QString &texto, int linha) {
+        static const QRegularExpression peso(QStringLiteral("^\\d+(,\\d*)?$"));
+        const QStringList campos = texto.split(QLatin1Char(';'));
+        if (campos.size() < 7)
+            falhaNaLinha(QStringLiteral("Arquivo de pedidos"), linha,
+                         QStringLiteral("esperados 7 campos separados por \";\", há %1.").arg(campos.size()));
+        PedidoRoteirizavel pedido;
+        pedido.sequencial = numeroPedido(campos.first().trimmed(), linha);
+        pedido.cliente = campos[1].trimmed();
+        // The representative's name is written as it stands and may hold a ";": the weight is counted
+        // from the end of the line, where the three numbers are.
+        const QString textoPeso = campos[campos.size() - 3].trimmed();
+        if (!peso.match(textoPeso).hasMatch())
+            falhaNaLinha(QStringLiteral("Arquivo de pedidos"), linha,
+                         QStringLiteral("'%1' não é um peso (TOTAL_PESO).").arg(textoPeso));
+        pedido.pesoGramas = std::llround(*numeroDecimal(textoPeso) * 1000.0);
+        return pedido;
+    });
+}
+
 std::optional<Coordenada> coordenada(const QString &latitude, const QString &longitude) {
-    const auto lat = decimal(latitude);
-    const auto lon = decimal(longitude);
+    const auto lat = numeroDecimal(latitude);
+    const auto lon = numeroDecimal(longitude);
     if (!lat || !lon || std::abs(*lat) > 90 || std::abs(*lon) > 180 || (*lat == 0 && *lon == 0))
         return std::nullopt;
     return Coordenada{*lat, *lon};
@@ -115,11 +125,11 @@ QHash<QString, Coordenada> leClientesRoadnet(QIODevice &origem) {
     constexpr qsizetype larguraCoordenada = 10;
     const QString arquivo = QStringLiteral("Arquivo de clientes");
     QHash<QString, Coordenada> clientes;
-    const QStringList texto = linhas(origem);
+    const QStringList texto = linhasDoArquivo(origem);
     for (int i = 0; i < texto.size(); ++i) {
         const QString &l = texto[i];
         if (!l.startsWith(QLatin1String("10")))
-            falha(arquivo, i + 1, QStringLiteral("a linha não começa com o tipo de registro \"10\"."));
+            falhaNaLinha(arquivo, i + 1, QStringLiteral("a linha não começa com o tipo de registro \"10\"."));
         const QString codigo = l.mid(2, 15).trimmed();
         if (codigo.isEmpty() || clientes.contains(codigo))
             continue;
@@ -147,10 +157,13 @@ QByteArray retornoRoadnet(const std::vector<RotaPlanejada> &rotas, const QDate &
                      QString::number(parada.sequencial) + u';' + QString::number(numeroRota) +
                      QStringLiteral("\r\n");
     }
-    // Plates and numbers are ASCII; anything else would be a plate the fleet register cannot hold.
+    return textoAscii(texto);
+}
+
+QByteArray textoAscii(const QString &texto) {
     QByteArray bytes;
     bytes.reserve(texto.size());
-    for (const QChar c : std::as_const(texto))
+    for (const QChar c : texto)
         bytes.append(c.unicode() < 128 ? static_cast<char>(c.unicode()) : '?');
     return bytes;
 }

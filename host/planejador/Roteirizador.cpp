@@ -57,7 +57,7 @@ void sequencia(RotaPlanejada &rota, const Coordenada &deposito) {
 } // namespace
 
 Roteirizacao roteiriza(const Coordenada &deposito, std::vector<VeiculoRoteirizavel> veiculos,
-                       std::vector<PedidoRoteirizavel> pedidos) {
+                       std::vector<PedidoRoteirizavel> pedidos, std::size_t maximoParadas) {
     std::stable_sort(veiculos.begin(), veiculos.end(), [](const auto &a, const auto &b) {
         return a.capacidadeGramas != b.capacidadeGramas ? a.capacidadeGramas > b.capacidadeGramas
                                                         : a.codigo < b.codigo;
@@ -79,7 +79,8 @@ Roteirizacao roteiriza(const Coordenada &deposito, std::vector<VeiculoRoteirizav
             continue;
         }
         const auto cabe = std::find_if(cargas.begin(), cargas.end(), [&](const RotaPlanejada &c) {
-            return c.pesoGramas + pedido.pesoGramas <= c.veiculo.capacidadeGramas;
+            return c.pesoGramas + pedido.pesoGramas <= c.veiculo.capacidadeGramas &&
+                   c.paradas.size() < maximoParadas;
         });
         if (cabe == cargas.end()) {
             resultado.foraDaRota.push_back({std::move(pedido), MotivoForaDaRota::SemCapacidadeRestante});

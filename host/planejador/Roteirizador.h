@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QtGlobal>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -35,7 +36,7 @@ struct RotaPlanejada {
 
 enum class MotivoForaDaRota {
     MaisPesadoQueTodosOsVeiculos, // no vehicle of the fleet could ever carry it
-    SemCapacidadeRestante,        // the vehicles are already full with heavier orders
+    SemCapacidadeRestante,        // the vehicles are already full with heavier orders, or with stops
 };
 
 struct PedidoForaDaRota {
@@ -54,6 +55,8 @@ double distanciaKm(const Coordenada &a, const Coordenada &b);
 // First-fit decreasing: the orders, heaviest first, each go to the first vehicle, largest first, that
 // still has room for them. Each vehicle that got orders is one route, its stops in nearest-neighbour
 // order from the depot; stops without coordinates come last. A route's distance runs from the depot
-// through its located stops and back to the depot.
+// through its located stops and back to the depot. A vehicle takes at most maximoParadas orders (the
+// planner's file may have no room for more stops on one route).
 Roteirizacao roteiriza(const Coordenada &deposito, std::vector<VeiculoRoteirizavel> veiculos,
-                       std::vector<PedidoRoteirizavel> pedidos);
+                       std::vector<PedidoRoteirizavel> pedidos,
+                       std::size_t maximoParadas = std::numeric_limits<std::size_t>::max());

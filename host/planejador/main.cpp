@@ -1,8 +1,9 @@
 // roteirizador_demo: the route planner outside the system, for the demo and the end-to-end tests. It
-// reads the order and client files that "Gerar" wrote for a Roadnet company, plans routes on the active
-// vehicles of the fleet and writes the return file that "Processar Retorno" imports. It shares no code
-// with the plug-in: what it writes must stand on the file layout alone.
+// reads the order and client files that "Gerar" wrote for a Roadnet or a PathFind company, plans routes on
+// the active vehicles of the fleet and writes the return file that "Processar Retorno" imports. It shares
+// no code with the plug-in: what it writes must stand on the file layouts alone.
 
+#include "ArquivosPathFind.h"
 #include "ArquivosRoadnet.h"
 #include "Roteirizador.h"
 
@@ -34,6 +35,10 @@ public:
 QString quilos(qint64 gramas) {
     return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(gramas / 1000.0, 'f', 3) +
            QStringLiteral(" kg");
+}
+
+QString reais(double valor) {
+    return QStringLiteral("R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(valor, 'f', 2);
 }
 
 QString quilometros(double km) {
@@ -126,16 +131,65 @@ std::vector<VeiculoRoteirizavel> veiculosAtivos(const Sessao &sessao) {
     return veiculos;
 }
 
+enum class Planejador { Roadnet, PathFind };
+
+// Which planner the company's files are for, and for PathFind the layout its route import reads.
+struct PlanejadorEmpresa {
+    Planejador planejador = Planejador::Roadnet;
+    LayoutPathFind layout = LayoutPathFind::Primeiro;
+    bool atualizaCoordenadas = false; // the PathFind import writes the stops' coordinates to the clients
+};
+
+// A company whose export layout is 3 writes for PathFind, any other is planned as Roadnet, unless the
+// planner was chosen on the command line. PathFind companies that monitor their trips on it
+// (UTILIZA_MONITORAMENTO_VIAGEM 1, LAYOUT_INTEGRACAO "P") have their routes read in the 14_6 layout.
+PlanejadorEmpresa planejadorDaEmpresa(const Sessao &sessao, int empresa,
+                                      std::optional<Planejador> escolhido) {
+    QSqlQuery q = sessao.consulta(
+        QStringLiteral("SELECT layout_exportacao_dados, COALESCE(utiliza_monitoramento_viagem, 0) = 1 "
+                       "AND layout_integracao = 'P', atualizar_coordenadas_cliente = 1 "
+                       "FROM kovra_ven.parametros WHERE codigo_empresa = :empresa"),
+        {{QStringLiteral("empresa"), empresa}});
+    const bool temParametros = q.next();
+    PlanejadorEmpresa resultado;
+    if (escolhido)
+        resultado.planejador = *escolhido;
+    else if (temParametros && q.value(0).toInt() == 3)
+        resultado.planejador = Planejador::PathFind;
+    if (temParametros && q.value(1).toBool())
+        resultado.layout = LayoutPathFind::Monitoramento14_6;
+    resultado.atualizaCoordenadas = temParametros && q.value(2).toBool();
+    return resultado;
+}
+
 struct Opcoes {
     QString conninfo;
     int empresa = 0;
+    std::optional<Planejador> planejador;
     QDir pasta;
     QDate data;
     QString saida;
 };
 
 int planeja(const Opcoes &opcoes) {
-    const ArquivoDoDia arquivoPedidos = exigeArquivo(opcoes.pasta, QStringLiteral("Pedido"));
+    Sessao sessao(opcoes.conninfo);
+    const PlanejadorEmpresa tipo = planejadorDaEmpresa(sessao, opcoes.empresa, opcoes.planejador);
+    const bool pathFind = tipo.planejador == Planejador::PathFind;
+    erro() << "Planejador: "
+           << (!pathFind                                 ? QStringLiteral("Roadnet")
+               : tipo.layout == LayoutPathFind::Primeiro ? QStringLiteral("PathFind")
+                                                         : QStringLiteral("PathFind, layout 14_6"))
+           << Qt::endl;
+    // A stop's coordinates are those of the first client line that placed it, or blanks: written over a
+    // delivery place of the client, or over a client the file left out, they would move or blank it.
+    if (pathFind && tipo.atualizaCoordenadas)
+        erro() << "Atenção: a empresa " << opcoes.empresa
+               << " atualiza as coordenadas dos clientes pelo retorno (ATUALIZAR_COORDENADAS_CLIENTE = 1); "
+                  "as deste roteirizador são as da primeira linha do cliente no arquivo de clientes, "
+                  "em branco quando não há."
+               << Qt::endl;
+    const ArquivoDoDia arquivoPedidos =
+        exigeArquivo(opcoes.pasta, pathFind ? QStringLiteral("REMESSA_PEDIDO") : QStringLiteral("Pedido"));
     const ArquivoDoDia arquivoClientes = exigeArquivo(opcoes.pasta, QStringLiteral("REMESSA_CLIENTE"));
 
     QStringList avisos;
@@ -144,7 +198,7 @@ int planeja(const Opcoes &opcoes) {
     {
         QFile arquivo(arquivoPedidos.caminho);
         abre(arquivo);
-        pedidos = lePedidosRoadnet(arquivo, avisos);
+        pedidos = pathFind ? lePedidosPathFind(arquivo, avisos) : lePedidosRoadnet(arquivo, avisos);
     }
     {
         QFile arquivo(arquivoClientes.caminho);
@@ -159,13 +213,22 @@ int planeja(const Opcoes &opcoes) {
             p.local = *local;
     }
 
-    Sessao sessao(opcoes.conninfo);
     const Coordenada origem = deposito(sessao, opcoes.empresa);
-    const std::vector<VeiculoRoteirizavel> veiculos = veiculosAtivos(sessao);
+    std::vector<VeiculoRoteirizavel> veiculos = veiculosAtivos(sessao);
+    if (pathFind)
+        std::erase_if(veiculos, [](const VeiculoRoteirizavel &v) {
+            if (v.placa.size() <= kLarguraPlacaPathFind)
+                return false;
+            erro() << "Veículo " << v.codigo << ": a placa " << v.placa << " não cabe nos "
+                   << kLarguraPlacaPathFind << " caracteres do arquivo do PathFind: não usado." << Qt::endl;
+            return true;
+        });
     if (veiculos.empty())
         throw FalhaExecucao(QStringLiteral("Não há veículo ativo com placa e capacidade de carga."));
 
-    Roteirizacao plano = roteiriza(origem, veiculos, std::move(pedidos));
+    Roteirizacao plano =
+        roteiriza(origem, veiculos, std::move(pedidos),
+                  pathFind ? kMaximoParadasPathFind : std::numeric_limits<std::size_t>::max());
 
     for (const QString &aviso : std::as_const(avisos))
         erro() << aviso << Qt::endl;
@@ -183,7 +246,10 @@ int planeja(const Opcoes &opcoes) {
     for (const RotaPlanejada &r : plano.rotas) {
         erro() << "Rota " << ++numero << ": " << r.veiculo.placa << ", " << r.paradas.size()
                << " entrega(s), " << quilos(r.pesoGramas) << " de " << quilos(r.veiculo.capacidadeGramas)
-               << ", " << quilometros(r.distanciaKm) << Qt::endl;
+               << ", " << quilometros(r.distanciaKm);
+        if (pathFind)
+            erro() << ", pedágio " << reais(pedagioDaRota(r));
+        erro() << Qt::endl;
         for (const PedidoRoteirizavel &p : r.paradas)
             if (!p.local)
                 erro() << "  Pedido " << p.sequencial << ": cliente " << p.cliente
@@ -194,8 +260,12 @@ int planeja(const Opcoes &opcoes) {
     const QDate data = opcoes.data.isValid() ? opcoes.data : arquivoPedidos.data;
     const QString caminho = opcoes.saida.isEmpty() ? nomeRetornoLivre(opcoes.pasta, data) : opcoes.saida;
     QSaveFile arquivo(caminho);
-    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(retornoRoadnet(plano.rotas, data)) < 0 ||
-        !arquivo.commit())
+    // In the monitoring layout one route identifier names the whole file: the day and run of its orders.
+    const QString idRoute = arquivoPedidos.data.toString(QStringLiteral("yyyyMMdd")) +
+                            QStringLiteral("%1").arg(arquivoPedidos.repeticao, 3, 10, QLatin1Char('0'));
+    const QByteArray conteudo = pathFind ? retornoPathFind(plano.rotas, origem, tipo.layout, idRoute)
+                                         : retornoRoadnet(plano.rotas, data);
+    if (!arquivo.open(QIODevice::WriteOnly) || arquivo.write(conteudo) < 0 || !arquivo.commit())
         throw FalhaExecucao(
             QStringLiteral("Não foi possível gravar %1: %2").arg(caminho, arquivo.errorString()));
     QTextStream(stdout) << QDir::toNativeSeparators(caminho) << Qt::endl;
@@ -210,14 +280,20 @@ int main(int argc, char **argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
-        "Roteirizador de demonstração: lê os arquivos Pedido e REMESSA_CLIENTE mais recentes da "
-        "pasta, distribui os pedidos nos veículos ativos e grava o arquivo de retorno Roadnet."));
+        "Roteirizador de demonstração: lê os arquivos de pedidos (Pedido para o Roadnet, REMESSA_PEDIDO "
+        "para o PathFind) e REMESSA_CLIENTE mais recentes da pasta, distribui os pedidos nos veículos "
+        "ativos e grava o arquivo de retorno do planejador."));
     parser.addHelpOption();
     const QCommandLineOption opBanco(QStringLiteral("db"),
                                      QStringLiteral("Conexão libpq (padrão: a variável ROTEIRIZACAO_DB)."),
                                      QStringLiteral("conexao"));
     const QCommandLineOption opEmpresa(
         QStringLiteral("empresa"), QStringLiteral("Código da empresa (depósito)."), QStringLiteral("codigo"));
+    const QCommandLineOption opPlanejador(
+        QStringLiteral("planejador"),
+        QStringLiteral("roadnet ou pathfind (padrão: pathfind para a empresa de layout de exportação 3, "
+                       "roadnet para as outras)."),
+        QStringLiteral("planejador"));
     const QCommandLineOption opPasta(
         QStringLiteral("pasta"), QStringLiteral("Pasta dos arquivos exportados."), QStringLiteral("pasta"));
     const QCommandLineOption opData(
@@ -228,7 +304,7 @@ int main(int argc, char **argv) {
         QStringLiteral("saida"),
         QStringLiteral("Arquivo de retorno (padrão: RETORNO-dd-mm-aaaa.txt na pasta)."),
         QStringLiteral("arquivo"));
-    parser.addOptions({opBanco, opEmpresa, opPasta, opData, opSaida});
+    parser.addOptions({opBanco, opEmpresa, opPlanejador, opPasta, opData, opSaida});
     parser.process(app);
 
     const auto uso = [&](const QString &texto) {
@@ -244,6 +320,16 @@ int main(int argc, char **argv) {
     opcoes.empresa = parser.value(opEmpresa).toInt(&ok);
     if (!ok || opcoes.empresa <= 0)
         return uso(QStringLiteral("Informe o código da empresa com --empresa."));
+    if (parser.isSet(opPlanejador)) {
+        const QString nome = parser.value(opPlanejador).toLower();
+        if (nome == QStringLiteral("roadnet"))
+            opcoes.planejador = Planejador::Roadnet;
+        else if (nome == QStringLiteral("pathfind"))
+            opcoes.planejador = Planejador::PathFind;
+        else
+            return uso(QStringLiteral("Planejador desconhecido: %1 (use roadnet ou pathfind).")
+                           .arg(parser.value(opPlanejador)));
+    }
     if (!parser.isSet(opPasta) || !QFileInfo(parser.value(opPasta)).isDir())
         return uso(QStringLiteral("Informe com --pasta uma pasta existente."));
     opcoes.pasta = QDir(parser.value(opPasta));

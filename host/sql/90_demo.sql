@@ -223,14 +223,17 @@ BEGIN
 
     -- One company per route planner (layouts 1 to 5); company 6 has a layout
     -- without a planner of its own and no export folder; company 7 has no
-    -- routing parameters at all.
+    -- routing parameters at all. The PathFind company does not take its
+    -- clients' coordinates from the return: the demo route planner cannot
+    -- tell which of a client's addresses an order goes to, nor place a client
+    -- abroad, and would move delivery places or blank coordinates.
     INSERT INTO kovra_ven.parametros (codigo_empresa, layout_exportacao_dados, caminho_gravacao_arquivo_exp,
                                       roteirizar_pedidos, roteirizar_pedidos_filtro, utiliza_monitoramento_viagem,
                                       layout_integracao, frete_padrao, atualizar_coordenadas_cliente,
                                       usuario_ws_visilog, senha_ws_visilog, id_empresa_ravex, id_embarcador_ravex)
     VALUES (1, 1, v_pasta || '/empresa1', 'L', 'T', 0, NULL, '0', 0, NULL, NULL, NULL, NULL),
            (2, 2, v_pasta || '/empresa2', 'L', 'F', 0, NULL, '0', 0, 'serra.mantiqueira', 'demo', NULL, NULL),
-           (3, 3, v_pasta || '/empresa3', 'L', 'E', 1, 'P', '1', 1, NULL, NULL, NULL, NULL),
+           (3, 3, v_pasta || '/empresa3', 'L', 'E', 1, 'P', '1', 0, NULL, NULL, NULL, NULL),
            (4, 4, v_pasta || '/empresa4', 'L', 'E', 1, 'X', '0', 0, NULL, NULL, 4101, 9001),
            (5, 5, v_pasta || '/empresa5', 'L', 'E', 0, NULL, '1', 0, NULL, NULL, NULL, NULL),
            (6, 7, ' ', 'L', 'E', 0, NULL, NULL, 0, NULL, NULL, NULL, NULL);
@@ -1065,6 +1068,15 @@ BEGIN
     -- their planners, Trafegus on the Roadnet company (5), Apisul on the
     -- Visilog company (2).
     UPDATE kovra_ven.parametros SET id_api_carga_pathfind = 2 WHERE codigo_empresa = 3;
+    -- The PathFind company posts the toll of each imported route as a trip expense of the manifest,
+    -- paid to the company itself: the toll expense type, the trip category of its routes and the
+    -- company's own supplier record, found through its CNPJ.
+    INSERT INTO kovra_fro.tipo_despesa (sequencial_tipo_despesa, descricao, id_grupo_despesa, necessita_aprovacao)
+    VALUES (1, 'Pedágio', 1, 0), (2, 'Combustível', 1, 1), (3, 'Diária de Motorista', 2, 1);
+    INSERT INTO kovra_ven.entidade (id_entidade, nome, cpf_cnpj, tipo_entidade)
+    SELECT v_clientes + 12, e.razao_social, e.cgc, 'J' FROM kovra_fis.empresa e WHERE e.codigo_empresa = 3;
+    INSERT INTO kovra_mat.fornecedor (codigo_fornecedor, id_entidade) VALUES (1, v_clientes + 12);
+    UPDATE kovra_ven.parametros SET id_tipo_despesa_pedagio = 1, id_categoria_viagem = 1 WHERE codigo_empresa = 3;
     UPDATE kovra_ven.parametros SET id_api_ravex = 1 WHERE codigo_empresa = 4;
     UPDATE kovra_ven.parametros SET layout_integracao = 'T', id_api_carga_trafegus = 3, codigo_pgr_padrao = 101
      WHERE codigo_empresa = 5;

@@ -49,6 +49,39 @@ BEGIN
 END;
 $$;
 
+-- The PathFind company's routes come back with a toll that its import posts
+-- as the manifest's trip expense: the toll expense type, the trip category and
+-- the company's own supplier record (by its CNPJ) must be there, or the whole
+-- demo import is rolled back. The demo planner writes plates of up to eight
+-- characters into its return file.
+DO $$
+DECLARE
+    v_falhas text[] := '{}';
+BEGIN
+    IF NOT EXISTS (SELECT 1 FROM kovra_ven.parametros p
+                     JOIN kovra_fro.tipo_despesa t ON t.sequencial_tipo_despesa = p.id_tipo_despesa_pedagio
+                    WHERE p.layout_exportacao_dados = 3 AND p.id_categoria_viagem IS NOT NULL) THEN
+        v_falhas := v_falhas || 'no PathFind company with a toll expense type and a trip category'::text;
+    END IF;
+    IF EXISTS (SELECT 1 FROM kovra_ven.parametros p
+                 JOIN kovra_fis.empresa e ON e.codigo_empresa = p.codigo_empresa
+                WHERE p.layout_exportacao_dados = 3 AND p.id_tipo_despesa_pedagio IS NOT NULL
+                  AND NOT EXISTS (SELECT 1 FROM kovra_ven.entidade et
+                                    JOIN kovra_mat.fornecedor f ON f.id_entidade = et.id_entidade
+                                   WHERE et.cpf_cnpj = e.cgc)) THEN
+        v_falhas := v_falhas || 'a PathFind company posting tolls without its own supplier record'::text;
+    END IF;
+    IF NOT EXISTS (SELECT 1 FROM kovra_fro.equipamento
+                    WHERE ativo_inativo = 'A' AND length(trim(numero_placa)) BETWEEN 1 AND 8
+                      AND capacidade_carga > 0) THEN
+        v_falhas := v_falhas || 'no active vehicle the PathFind return file can name'::text;
+    END IF;
+    IF array_length(v_falhas, 1) > 0 THEN
+        RAISE EXCEPTION 'PathFind tolls: %', array_to_string(v_falhas, '; ');
+    END IF;
+END;
+$$;
+
 -- Client documents: every CNPJ and CPF formatted and with valid check digits.
 DO $$
 DECLARE
