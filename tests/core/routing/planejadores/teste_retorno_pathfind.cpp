@@ -157,6 +157,14 @@ TEST(ArquivosRetornoPathFind, CadaArquivoDeCadaLayoutComSeuResultado) {
          {},
          {u"1001 1 10.00 10.00 0.00 -"_s, u"2003:ABC1D23:1,2001:ABC1D23:2"_s, u"2001:1001:2,2003:1001:1"_s,
           semDespesa, u"cliente -23.550520 -46.633308 local -22.900000 -43.200000"_s}},
+        // a stop without coordinates leaves its address's as they were
+        {u"primeiro/coordenadas_em_branco.txt"_s,
+         coordenadasLigadas + u"; UPDATE kovra_fin.local_entrega SET latitude = '-22.1', longitude = '-43.1' "
+                              "WHERE sequencial_local_entrega = 10"_s,
+         Situacao::Gravado,
+         {},
+         {u"1001 1 10.00 10.00 0.00 -"_s, u"2003:ABC1D23:1,2001:ABC1D23:2"_s, u"2001:1001:2,2003:1001:1"_s,
+          semDespesa, u"cliente -23.550520 -46.633308 local -22.1 -43.1"_s}},
         // 14_6: the file's idRoute, each stop's code and point of interest on the orders
         {u"14_6/limpo.txt"_s,
          coordenadasLigadas,

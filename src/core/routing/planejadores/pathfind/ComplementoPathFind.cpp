@@ -113,7 +113,8 @@ void ComplementoPathFind::rotaGravada(ContextoImportacao &contexto, const RotaIm
 }
 
 void ComplementoPathFind::paradaVinculada(ContextoImportacao &, const ParadaRota &parada, int pedido) {
-    if (!m_atualizaCoordenadas)
+    // A stop PathFind could not place comes with blank coordinates: the address keeps the ones it has.
+    if (!m_atualizaCoordenadas || parada.latitude.trimmed().isEmpty() || parada.longitude.trimmed().isEmpty())
         return;
     Comandos &comandos = *m_comandos;
     const QVariant local =
