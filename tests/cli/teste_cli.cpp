@@ -130,16 +130,7 @@ TEST(Cli, PedidosComAsColunasDaGrade) {
 TEST(Cli, RetornoVisilogPedeAsRotasDoPeriodo) {
     BancoTeste t;
     carregaFixture(t, u"sql/base_pedidos.sql"_s);
-    carregaFixture(t, u"sql/base_retorno.sql"_s);
-    t.executa(u"UPDATE kovra_ven.pedido SET codigo_empresa = 2 WHERE codigo_empresa = 5;"
-              "UPDATE kovra_ven.parametros SET usuario_ws_visilog = 'serra', senha_ws_visilog = 'demo' "
-              "WHERE codigo_empresa = 2"_s);
-    ServicoSimulado servico({u"visilog:serra:demo"_s});
-    const QString caminho = u"/visilog/VisiLog_Rotas_PRO_WS.asmx"_s;
-    ConfiguracaoWeb configuracao(30, u"[Visilog]\nEndereco=%1%2\n"_s.arg(servico.urlBase(), caminho));
-    servico.semeia(u"visilog"_s, u"rotas"_s,
-                   R"([{"ROT_DATA":"2024-05-10","ROT_CODROTA":"A","ROT_PLACA":"ABC1D23","ROT_LISTPED":[
-                         {"PED_DOC":1001,"PED_ROTA_SEQ":1,"PED_ROTA":"A"},{"PED_DOC":1013,"PED_ROTA_SEQ":2,"PED_ROTA":"A"}]}])");
+    VisilogDeTeste visilog(t);
     const QStringList db{u"--db"_s, t.conninfo(), u"--empresa"_s, u"2"_s, u"--sim"_s, u"retorno"_s};
 
     const Saida nada = roda(db + QStringList{u"--de"_s, u"01/06/2024"_s, u"--ate"_s, u"30/06/2024"_s});
@@ -159,7 +150,7 @@ TEST(Cli, RetornoVisilogPedeAsRotasDoPeriodo) {
              u"SELECT sequencial_romaneio IS NOT NULL FROM kovra_ven.pedido WHERE sequencial_pedido = 1001"_s)
             .toBool(),
         true);
-    const auto pedidos = servico.requisicoes(caminho);
+    const auto pedidos = visilog.servico.requisicoes(u"/visilog/VisiLog_Rotas_PRO_WS.asmx"_s);
     ASSERT_EQ(pedidos.size(), 2u);
     EXPECT_TRUE(pedidos.back().corpo.contains("<tem:dateI>01/05/2024</tem:dateI>"))
         << pedidos.back().corpo.data();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ServicoSimulado.h"
+
 #include <QString>
 
 class BancoTeste;
@@ -9,3 +11,13 @@ void carregaFixture(const BancoTeste &banco, const QString &caminhoRelativo);
 // The orders' reference data and the trip-monitoring data (sql/base_monitoramento.sql), with the services'
 // URLs on the simulated services at `urlBase` ("https://localhost:<port>").
 void carregaFixtureMonitoramento(const BancoTeste &banco, const QString &urlBase);
+
+// The Visilog company (2) over sql/base_retorno.sql: the returned orders moved to it, its route service
+// account, the service's address in the settings, and one route of 10 May 2024 on ABC1D23 with orders 1001
+// and 1013 seeded in the service. Lives as long as the test uses the service.
+struct VisilogDeTeste {
+    explicit VisilogDeTeste(const BancoTeste &banco);
+
+    ServicoSimulado servico;
+    ConfiguracaoWeb configuracao;
+};

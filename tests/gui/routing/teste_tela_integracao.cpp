@@ -326,16 +326,7 @@ TEST_F(TelaIntegracao, ImprimirSemInconsistentes) {
 // Visilog's return on the screen: the routes of the screen's period come from the route service, and the
 // import window, under its own caption, lists what was not imported.
 TEST_F(TelaIntegracao, ProcessarRetornoVisilogPedeAsRotasDoPeriodo) {
-    carregaFixture(t, u"sql/base_retorno.sql"_s);
-    t.executa(u"UPDATE kovra_ven.pedido SET codigo_empresa = 2 WHERE codigo_empresa = 5;"
-              "UPDATE kovra_ven.parametros SET usuario_ws_visilog = 'serra', senha_ws_visilog = 'demo' "
-              "WHERE codigo_empresa = 2"_s);
-    ServicoSimulado servico({u"visilog:serra:demo"_s});
-    const QString caminho = u"/visilog/VisiLog_Rotas_PRO_WS.asmx"_s;
-    ConfiguracaoWeb configuracao(30, u"[Visilog]\nEndereco=%1%2\n"_s.arg(servico.urlBase(), caminho));
-    servico.semeia(u"visilog"_s, u"rotas"_s,
-                   R"([{"ROT_DATA":"2024-05-10","ROT_CODROTA":"A","ROT_PLACA":"ABC1D23","ROT_LISTPED":[
-                         {"PED_DOC":1001,"PED_ROTA_SEQ":1,"PED_ROTA":"A"},{"PED_DOC":1013,"PED_ROTA_SEQ":2,"PED_ROTA":"A"}]}])");
+    VisilogDeTeste visilog(t);
     auto tela = abre(2);
     tela->edtDataInicial->setDate(QDate(2024, 5, 1));
     tela->edtDataFinal->setDate(QDate(2024, 5, 31));
@@ -361,7 +352,7 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisilogPedeAsRotasDoPeriodo) {
              u"SELECT sequencial_romaneio IS NOT NULL FROM kovra_ven.pedido WHERE sequencial_pedido = 1001"_s)
             .toBool(),
         true);
-    const auto pedidos = servico.requisicoes(caminho);
+    const auto pedidos = visilog.servico.requisicoes(u"/visilog/VisiLog_Rotas_PRO_WS.asmx"_s);
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_TRUE(pedidos.front().corpo.contains("<tem:dateF>31/05/2024</tem:dateF>"))
         << pedidos.front().corpo.data();
