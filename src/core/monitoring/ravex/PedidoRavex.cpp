@@ -487,10 +487,10 @@ void PedidoRavex::gravaIdsPedido(bool integrado) {
         m_gravaPedido = std::make_unique<Consulta>(
             m_run.banco(),
             QStringLiteral(
-                "WITH pedido AS (UPDATE kovra_ven.pedido SET id_integracao_ravex = CAST(:id_pedido AS "
-                "integer) "
-                "WHERE sequencial_pedido = :sequencial_pedido AND CAST(:pedido_enviado AS boolean) RETURNING "
-                "1), "
+                "WITH pedido AS (UPDATE kovra_ven.pedido "
+                "SET id_integracao_ravex = CAST(:id_pedido AS integer) "
+                "WHERE sequencial_pedido = :sequencial_pedido AND CAST(:pedido_enviado AS boolean) "
+                "RETURNING 1), "
                 "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = v.id "
                 "FROM unnest(CAST(:itens AS integer[]), CAST(:ids AS integer[])) AS v(item, id) "
                 "WHERE it.sequencial_item_pedido = v.item RETURNING 1), "
