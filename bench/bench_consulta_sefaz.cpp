@@ -42,11 +42,6 @@ QString documento(int cliente) {
     return u"2%10000155"_s.arg(cliente, 6, 10, QLatin1Char('0'));
 }
 
-size_t guarda(char *dados, size_t t, size_t n, void *destino) {
-    static_cast<std::string *>(destino)->append(dados, t * n);
-    return t * n;
-}
-
 // The same requests on one bare libcurl handle: one per client, with the headers and the authentication
 // the query sends.
 bool lacoCurl(const QString &base, int primeiro, int clientes) {
@@ -70,7 +65,7 @@ bool lacoCurl(const QString &base, int primeiro, int clientes) {
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
         curl_easy_setopt(curl, CURLOPT_USERPWD, credenciais.constData());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guarda);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guardaResposta);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta);
         long status = 0;
         ok = curl_easy_perform(curl) == CURLE_OK &&

@@ -34,11 +34,6 @@ namespace {
 
 constexpr int kItens = 5;
 
-size_t guarda(char *dados, size_t t, size_t n, void *destino) {
-    static_cast<std::string *>(destino)->append(dados, t * n);
-    return t * n;
-}
-
 // The same calls on one bare libcurl handle: each order, then its items under the id Ravex gave it.
 bool lacoCurl(const QString &base, const QString &token, int pedidos) {
     CURL *curl = curl_easy_init();
@@ -54,7 +49,7 @@ bool lacoCurl(const QString &base, const QString &token, int pedidos) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guarda);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guardaResposta);
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta);
         long status = 0;
         return curl_easy_perform(curl) == CURLE_OK &&

@@ -150,7 +150,7 @@ TEST(Cli, RetornoVisilogPedeAsRotasDoPeriodo) {
              u"SELECT sequencial_romaneio IS NOT NULL FROM kovra_ven.pedido WHERE sequencial_pedido = 1001"_s)
             .toBool(),
         true);
-    const auto pedidos = visilog.servico.requisicoes(u"/visilog/VisiLog_Rotas_PRO_WS.asmx"_s);
+    const auto pedidos = visilog.requisicoes();
     ASSERT_EQ(pedidos.size(), 2u);
     EXPECT_TRUE(pedidos.back().corpo.contains("<tem:dateI>01/05/2024</tem:dateI>"))
         << pedidos.back().corpo.data();

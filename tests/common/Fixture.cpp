@@ -21,10 +21,13 @@ void carregaFixtureMonitoramento(const BancoTeste &banco, const QString &urlBase
             .arg(urlBase));
 }
 
+namespace {
+const QString kRotasVisilog = QStringLiteral("/visilog/VisiLog_Rotas_PRO_WS.asmx");
+} // namespace
+
 VisilogDeTeste::VisilogDeTeste(const BancoTeste &banco)
     : servico({QStringLiteral("visilog:serra:demo")}),
-      configuracao(30, QStringLiteral("[Visilog]\nEndereco=%1/visilog/VisiLog_Rotas_PRO_WS.asmx\n")
-                           .arg(servico.urlBase())) {
+      configuracao(30, QStringLiteral("[Visilog]\nEndereco=%1%2\n").arg(servico.urlBase(), kRotasVisilog)) {
     carregaFixture(banco, QStringLiteral("sql/base_retorno.sql"));
     banco.executa(QStringLiteral(
         "UPDATE kovra_ven.pedido SET codigo_empresa = 2 WHERE codigo_empresa = 5;"
@@ -33,4 +36,8 @@ VisilogDeTeste::VisilogDeTeste(const BancoTeste &banco)
     servico.semeia(QStringLiteral("visilog"), QStringLiteral("rotas"),
                    R"([{"ROT_DATA":"2024-05-10","ROT_CODROTA":"A","ROT_PLACA":"ABC1D23","ROT_LISTPED":[
                          {"PED_DOC":1001,"PED_ROTA_SEQ":1,"PED_ROTA":"A"},{"PED_DOC":1013,"PED_ROTA_SEQ":2,"PED_ROTA":"A"}]}])");
+}
+
+std::vector<ServicoSimulado::Requisicao> VisilogDeTeste::requisicoes() const {
+    return servico.requisicoes(kRotasVisilog);
 }

@@ -17,6 +17,8 @@ void carregaFixtureMonitoramento(const BancoTeste &banco, const QString &urlBase
 // and 1013 seeded in the service. Lives as long as the test uses the service.
 struct VisilogDeTeste {
     explicit VisilogDeTeste(const BancoTeste &banco);
+    // What the route service received.
+    std::vector<ServicoSimulado::Requisicao> requisicoes() const;
 
     ServicoSimulado servico;
     ConfiguracaoWeb configuracao;

@@ -45,6 +45,18 @@ protected:
 
     QStringList linhas(Cor cor) const { return interacao.registros(cor); }
 
+    // The Ravex route retrieval's resources: the route list with its pointer at 2024-05-01 08:00 (a day's
+    // window) and the route items under the resource id given.
+    void recursosRotasRavex(int idItens) {
+        t.executa(QStringLiteral("UPDATE kovra_mat.integracao_recurso SET stored_procedure = "
+                                 "'/api/roteirizacao/rotas?', ponteiro_integracao = '2024-05-01 08:00:00' "
+                                 "WHERE id_integracao_recurso = 4; "
+                                 "INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, "
+                                 "id_integracao_api, nome_recurso, stored_procedure) VALUES (%1, 1, "
+                                 "'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens')")
+                      .arg(idItens));
+    }
+
     std::vector<LinhaLog> log() const {
         Consulta q(t.banco(),
                    QStringLiteral("SELECT r.nome_recurso, l.identificador, l.chave, l.situacao, "

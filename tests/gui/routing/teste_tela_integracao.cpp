@@ -352,7 +352,7 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisilogPedeAsRotasDoPeriodo) {
              u"SELECT sequencial_romaneio IS NOT NULL FROM kovra_ven.pedido WHERE sequencial_pedido = 1001"_s)
             .toBool(),
         true);
-    const auto pedidos = visilog.servico.requisicoes(u"/visilog/VisiLog_Rotas_PRO_WS.asmx"_s);
+    const auto pedidos = visilog.requisicoes();
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_TRUE(pedidos.front().corpo.contains("<tem:dateF>31/05/2024</tem:dateF>"))
         << pedidos.front().corpo.data();

@@ -284,11 +284,8 @@ TEST_F(PedidoRavex, GerarPlanejarProcessarRetornoListarERecusarDesfazer) {
     ASSERT_EQ(gerar().pedidosMarcados, QList<int>({3003, 3004}));
 
     servico.semeia(u"ravex"_s, u"veiculos"_s, R"({"500": {"placa": "ABC1D23"}})");
-    t.executa(u"UPDATE kovra_mat.integracao_recurso SET stored_procedure = '/api/roteirizacao/rotas?', "
-              "ponteiro_integracao = '2024-05-01 08:00:00' WHERE id_integracao_recurso = 4; "
-              "INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
-              "nome_recurso, stored_procedure) "
-              "VALUES (47, 1, 'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens')"_s);
+    // the route items' resource takes an id the order registration's resources leave free
+    recursosRotasRavex(47);
     const PlanejadorRavex ravex;
     RetornoRoteirizacao retorno(t.banco(), interacao);
     retorno.retornoPorServico = [&](int empresa) {

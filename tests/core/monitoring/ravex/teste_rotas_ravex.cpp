@@ -30,12 +30,8 @@ class RotasRavex : public ViagemTeste {
 protected:
     void SetUp() override {
         ViagemTeste::SetUp();
-        t.executa(u"UPDATE kovra_mat.integracao_recurso SET stored_procedure = '/api/roteirizacao/rotas?', "
-                  "ponteiro_integracao = '2024-05-01 08:00:00' WHERE id_integracao_recurso = 4; "
-                  "INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
-                  "nome_recurso, stored_procedure) "
-                  "VALUES (40, 1, 'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens'); "
-                  "SELECT teste.pedido(p, 4, DATE '2024-05-01', s) "
+        recursosRotasRavex(40);
+        t.executa(u"SELECT teste.pedido(p, 4, DATE '2024-05-01', s) "
                   "FROM (VALUES (3001, 'L'), (3002, 'L'), (3003, 'C'), (3004, 'L')) AS o(p, s)"_s);
     }
 
