@@ -51,6 +51,7 @@ Consulta &Consulta::completa() {
 }
 
 Consulta &Consulta::executa() {
+    m_colunasLidas = false;
     bool ok;
     if (m_params.empty() && !m_preparada) {
         ok = m_query.exec(m_sql);
@@ -102,7 +103,11 @@ bool Consulta::proxima() {
 }
 
 int Consulta::indice(const QString &coluna) const {
-    const int i = m_query.record().indexOf(coluna);
+    if (!m_colunasLidas) {
+        m_colunas = m_query.record();
+        m_colunasLidas = true;
+    }
+    const int i = m_colunas.indexOf(coluna);
     if (i < 0)
         throw Erro(QStringLiteral("Coluna %1 não encontrada.").arg(coluna));
     return i;

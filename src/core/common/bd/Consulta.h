@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -57,6 +58,9 @@ private:
     std::vector<std::pair<QString, QVariant>> m_params;
     bool m_preparada = false;
     int m_afetadas = -1;
+    // The result's columns, read once per run: the driver builds the whole record again on every call.
+    mutable QSqlRecord m_colunas;
+    mutable bool m_colunasLidas = false;
 };
 
 // Shortcut for a statement with no result rows.
