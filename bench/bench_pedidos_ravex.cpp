@@ -2,7 +2,9 @@
 // Ravex knows already: 3,000 HTTPS calls (each order, then its items). Beside it, in the same run, the
 // same 3,000 calls made by a bare libcurl loop on one reused handle, and the database writes the command
 // cannot do without (each order's and item's Ravex id, the order's "E" mark). The command must cost at most
-// 1.5 times the bare calls plus those writes.
+// 1.5 times the bare calls plus those writes. For comparison, the bare loop is also timed writing each
+// order's ids as soon as its calls are made, as the command does so that a crash loses none: made between
+// the calls, those writes cost far more than back to back.
 //
 // Runs on a fresh copy of the template ERP database, like the tests, with the same environment:
 //   export ROTEIRIZACAO_TESTE_PG="host=... port=... user=postgres"
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -34,8 +37,11 @@ namespace {
 
 constexpr int kItens = 5;
 
+// Called after an order's calls with the ids Ravex gave the order and its items.
+using AoFimDoPedido = std::function<void(int pedido, long long id, const QVariantList &idsItens)>;
+
 // The same calls on one bare libcurl handle: each order, then its items under the id Ravex gave it.
-bool lacoCurl(const QString &base, const QString &token, int pedidos) {
+bool lacoCurl(const QString &base, const QString &token, int pedidos, const AoFimDoPedido &aoFim = {}) {
     CURL *curl = curl_easy_init();
     const QByteArray ca = ServicoSimulado::caCertificados().toLocal8Bit(),
                      autorizacao = "Authorization: Bearer " + token.toUtf8(),
@@ -65,11 +71,17 @@ bool lacoCurl(const QString &base, const QString &token, int pedidos) {
         ok = chama(urlPedido, pedido);
         if (!ok)
             break;
-        const auto lido = nlohmann::json::parse(resposta, nullptr, false);
+        const long long id = nlohmann::json::parse(resposta, nullptr, false).value("data", 0LL);
         const QByteArray urlItens =
-            (base + u"/ravex/api/pedido/"_s + QString::number(lido.value("data", 0LL)) + u"/item"_s).toUtf8();
-        for (int i = 0; ok && i < kItens; ++i)
+            (base + u"/ravex/api/pedido/"_s + QString::number(id) + u"/item"_s).toUtf8();
+        QVariantList idsItens;
+        for (int i = 0; ok && i < kItens; ++i) {
             ok = chama(urlItens, R"({"quantidade":"10","valorUnitario":"2.5","produtoId":"7003"})");
+            if (aoFim)
+                idsItens.append(nlohmann::json::parse(resposta, nullptr, false).value("data", 0LL));
+        }
+        if (ok && aoFim)
+            aoFim(10000 + p, id, idsItens);
     }
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(curl);
@@ -84,36 +96,50 @@ void esquece(const BancoTeste &t) {
               "DELETE FROM kovra_mat.integracao_log"_s);
 }
 
-// The writes the command must make, by themselves and the way it makes them: for each order, its Ravex
-// id, its items' ids and its "E" mark in one statement prepared once.
-void escritas(const BancoTeste &t) {
-    Consulta itens(t.banco(), u"SELECT sequencial_pedido, sequencial_item_pedido FROM kovra_ven.item_pedido "
-                              "WHERE sequencial_pedido >= 10000 ORDER BY 1, 2"_s);
-    itens.completa().executa();
-    std::map<int, QVariantList> porPedido;
-    while (itens.proxima())
-        porPedido[itens.inteiro(u"sequencial_pedido"_s)].append(itens.inteiro(u"sequencial_item_pedido"_s));
-    Consulta grava(t.banco(),
-                   u"WITH pedido AS (UPDATE kovra_ven.pedido SET id_integracao_ravex = :id "
-                   "WHERE sequencial_pedido = :p RETURNING 1), "
-                   "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = v.id "
-                   "FROM unnest(CAST(:itens AS integer[]), CAST(:ids AS integer[])) AS v(item, id) "
-                   "WHERE it.sequencial_item_pedido = v.item RETURNING 1) "
-                   "INSERT INTO kovra_ven.pedido_integracao VALUES ("_s +
-                       ExpressaoProximoSequencial(u"kovra_ven.sq_pedido_integracao"_s) +
-                       u", :p, 'F', 'E', 'API')"_s);
-    int id = 1;
-    for (const auto &[pedido, itensPedido] : porPedido) {
-        QVariantList ids;
-        for (qsizetype i = 0; i < itensPedido.size(); ++i)
-            ids.append(++id);
-        grava.param(u"id"_s, ++id)
+// The writes the command must make, the way it makes them: for each order, its Ravex id, its items' ids
+// and its "E" mark in one statement prepared once.
+class EscritaPedidos {
+public:
+    explicit EscritaPedidos(const BancoTeste &t)
+        : m_grava(t.banco(), u"WITH pedido AS (UPDATE kovra_ven.pedido SET id_integracao_ravex = :id "
+                             "WHERE sequencial_pedido = :p RETURNING 1), "
+                             "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = v.id "
+                             "FROM unnest(CAST(:itens AS integer[]), CAST(:ids AS integer[])) AS v(item, id) "
+                             "WHERE it.sequencial_item_pedido = v.item RETURNING 1) "
+                             "INSERT INTO kovra_ven.pedido_integracao VALUES ("_s +
+                                 ExpressaoProximoSequencial(u"kovra_ven.sq_pedido_integracao"_s) +
+                                 u", :p, 'F', 'E', 'API')"_s) {
+        Consulta itens(t.banco(),
+                       u"SELECT sequencial_pedido, sequencial_item_pedido FROM kovra_ven.item_pedido "
+                       "WHERE sequencial_pedido >= 10000 ORDER BY 1, 2"_s);
+        itens.completa().executa();
+        while (itens.proxima())
+            m_itens[itens.inteiro(u"sequencial_pedido"_s)].append(itens.inteiro(u"sequencial_item_pedido"_s));
+    }
+
+    void grava(int pedido, long long id, const QVariantList &idsItens) {
+        m_grava.param(u"id"_s, id)
             .param(u"p"_s, pedido)
-            .param(u"itens"_s, TextoMatriz(itensPedido))
-            .param(u"ids"_s, TextoMatriz(ids))
+            .param(u"itens"_s, TextoMatriz(m_itens[pedido]))
+            .param(u"ids"_s, TextoMatriz(idsItens))
             .executa();
     }
-}
+
+    // Every order's writes by themselves, one after the other.
+    void gravaTodos() {
+        long long id = 1;
+        for (const auto &[pedido, itensPedido] : m_itens) {
+            QVariantList ids;
+            for (qsizetype i = 0; i < itensPedido.size(); ++i)
+                ids.append(++id);
+            grava(pedido, ++id, ids);
+        }
+    }
+
+private:
+    Consulta m_grava;
+    std::map<int, QVariantList> m_itens;
+};
 
 } // namespace
 
@@ -138,7 +164,8 @@ int main(int argc, char **argv) {
             u"INSERT INTO kovra.clausula_in (chave, numero) SELECT 1, p FROM generate_series(10000, %1) "
             "AS p"_s.arg(10000 + pedidos - 1));
 
-        std::vector<double> comando, curl, bd;
+        EscritaPedidos escrita(t);
+        std::vector<double> comando, curl, bd, curlComEscritas;
         int chamadas = 0;
         QString token;
         for (int rodada = 0; rodada < kRodadas; ++rodada) {
@@ -168,14 +195,27 @@ int main(int argc, char **argv) {
 
             esquece(t);
             relogio.restart();
-            escritas(t);
+            escrita.gravaTodos();
             bd.push_back(relogio.nsecsElapsed() / 1e6);
+
+            // For comparison only: the bare loop writing each order's ids once its calls are made.
+            esquece(t);
+            relogio.restart();
+            if (!lacoCurl(servico.urlBase(), token, pedidos,
+                          [&escrita](int p, long long id, const QVariantList &ids) {
+                              escrita.grava(p, id, ids);
+                          })) {
+                std::fprintf(stderr, "o laço de libcurl com escritas falhou\n");
+                return 1;
+            }
+            curlComEscritas.push_back(relogio.nsecsElapsed() / 1e6);
         }
-        const double c = mediana(comando), b = mediana(curl), e = mediana(bd);
+        const double c = mediana(comando), b = mediana(curl), e = mediana(bd), be = mediana(curlComEscritas);
         std::printf("%d pedidos de %d itens, %d rodadas            mediana\n", pedidos, kItens, kRodadas);
         std::printf("comando Envia Pedidos (%d chamadas)     %8.1f ms\n", chamadas, c);
         std::printf("laço libcurl num só handle              %8.1f ms\n", b);
         std::printf("escritas no banco sozinhas              %8.1f ms\n", e);
+        std::printf("laço libcurl escrevendo cada pedido     %8.1f ms  (comando / este: %.2f)\n", be, c / be);
         const double razao = (c - e) / b;
         std::printf("razão (comando - escritas) / libcurl: %.2f (meta: no máximo 1.5)\n", razao);
         return razao <= 1.5 ? 0 : 2;
