@@ -10,14 +10,11 @@ using Json = nlohmann::ordered_json;
 
 std::vector<LinhaConsulta> linhasConsulta(Consulta &consulta) {
     std::vector<LinhaConsulta> linhas;
-    // The columns' names are read once: the driver builds the whole record again on every call.
     QStringList colunas;
+    const QSqlRecord &registro = consulta.colunas();
+    for (int i = 0; i < registro.count(); ++i)
+        colunas << registro.fieldName(i).toLower();
     while (consulta.proxima()) {
-        if (colunas.isEmpty()) {
-            const QSqlRecord registro = consulta.query().record();
-            for (int i = 0; i < registro.count(); ++i)
-                colunas << registro.fieldName(i).toLower();
-        }
         LinhaConsulta linha;
         for (int i = 0; i < colunas.size(); ++i)
             linha.insert(colunas.at(i), consulta.valor(i));

@@ -252,13 +252,6 @@ void executaConsultaProdutos(Consulta &consulta, TipoRemessaProduto tipo, int co
     consulta.exata().completa().executa();
 }
 
-int indiceColuna(Consulta &consulta, const QString &nome) {
-    const int i = consulta.query().record().indexOf(nome);
-    if (i < 0)
-        throw Erro(u"Coluna %1 não encontrada."_s.arg(nome));
-    return i;
-}
-
 QString textoColuna(const Consulta &consulta, int indice) {
     const QVariant v = consulta.valor(indice);
     return v.isNull() ? QString() : v.toString();

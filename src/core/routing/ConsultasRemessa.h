@@ -73,8 +73,6 @@ QString sqlConsultaProdutos(TipoRemessaProduto tipo);
 // Binds the company for an export run and runs the product query.
 void executaConsultaProdutos(Consulta &consulta, TipoRemessaProduto tipo, int codigoEmpresa);
 
-// Position of a column of a query's result; raises Erro when the query has no such column.
-int indiceColuna(Consulta &consulta, const QString &nome);
 // A column's value as text; a null is the empty text.
 QString textoColuna(const Consulta &consulta, int indice);
 

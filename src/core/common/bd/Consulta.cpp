@@ -102,12 +102,16 @@ bool Consulta::proxima() {
     return false;
 }
 
-int Consulta::indice(const QString &coluna) const {
+const QSqlRecord &Consulta::colunas() const {
     if (!m_colunasLidas) {
         m_colunas = m_query.record();
         m_colunasLidas = true;
     }
-    const int i = m_colunas.indexOf(coluna);
+    return m_colunas;
+}
+
+int Consulta::indice(const QString &coluna) const {
+    const int i = colunas().indexOf(coluna);
     if (i < 0)
         throw Erro(QStringLiteral("Coluna %1 não encontrada.").arg(coluna));
     return i;

@@ -34,6 +34,10 @@ public:
 
     // The next row; false after the last. Raises ErroBanco when the rows break off before the end.
     bool proxima();
+    // The result's columns, read from the driver once per run (it builds them anew on every call), and
+    // the position of one of them; raises Erro when the result has no such column.
+    const QSqlRecord &colunas() const;
+    int indice(const QString &coluna) const;
     QVariant valor(const QString &coluna) const;
     QVariant valor(int indice) const;
     QString texto(const QString &coluna) const;
@@ -50,15 +54,12 @@ public:
     QVariant primeiroValor();
 
 private:
-    int indice(const QString &coluna) const;
-
     const BancoDados &m_banco;
     QSqlQuery m_query;
     QString m_sql;
     std::vector<std::pair<QString, QVariant>> m_params;
     bool m_preparada = false;
     int m_afetadas = -1;
-    // The result's columns, read once per run: the driver builds the whole record again on every call.
     mutable QSqlRecord m_colunas;
     mutable bool m_colunasLidas = false;
 };

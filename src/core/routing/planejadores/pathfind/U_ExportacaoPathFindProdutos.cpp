@@ -10,11 +10,10 @@ ResultadoRemessa geraRemessaProdutoPathFind(const ContextoRemessa &contexto, Tip
     auto corpo = [&](GeracaoRemessa &g) {
         Consulta c(contexto.banco, sqlConsultaProdutos(tipo));
         executaConsultaProdutos(c, tipo, contexto.codigoEmpresa);
-        const int codigo = indiceColuna(c, u"CODIGO_PRODUTO"_s),
-                  linha = indiceColuna(c, u"SEQUENCIAL_LINHA"_s), descricao = indiceColuna(c, u"DESCRICAO"_s),
-                  caixa = indiceColuna(c, u"QUANTIDADE_CAIXA"_s),
-                  pesoBruto = indiceColuna(c, u"PESO_BRUTO"_s),
-                  pesoLiquido = indiceColuna(c, u"PESO_LIQUIDO"_s), situacao = indiceColuna(c, u"SITUACAO"_s);
+        const int codigo = c.indice(u"CODIGO_PRODUTO"_s), linha = c.indice(u"SEQUENCIAL_LINHA"_s),
+                  descricao = c.indice(u"DESCRICAO"_s), caixa = c.indice(u"QUANTIDADE_CAIXA"_s),
+                  pesoBruto = c.indice(u"PESO_BRUTO"_s), pesoLiquido = c.indice(u"PESO_LIQUIDO"_s),
+                  situacao = c.indice(u"SITUACAO"_s);
         ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_PRODUTO"_s);
         g.iniciaProgresso(c.linhas());
 

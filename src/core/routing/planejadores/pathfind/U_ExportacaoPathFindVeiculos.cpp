@@ -11,9 +11,9 @@ ResultadoRemessa geraRemessaVeiculoPathFind(const ContextoRemessa &contexto) {
     auto corpo = [&](GeracaoRemessa &g) {
         Consulta c(contexto.banco, ConsultasRemessa::remessaVeiculo());
         c.exata().completa().executa();
-        const int placa = indiceColuna(c, u"NUMERO_PLACA"_s), codigo = indiceColuna(c, u"CODIGO"_s),
-                  situacao = indiceColuna(c, u"SITUACAO"_s), carga = indiceColuna(c, u"CAPACIDADE_CARGA"_s),
-                  m3 = indiceColuna(c, u"CAPACIDADE_M3"_s);
+        const int placa = c.indice(u"NUMERO_PLACA"_s), codigo = c.indice(u"CODIGO"_s),
+                  situacao = c.indice(u"SITUACAO"_s), carga = c.indice(u"CAPACIDADE_CARGA"_s),
+                  m3 = c.indice(u"CAPACIDADE_M3"_s);
         ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_VEICULO"_s);
         g.iniciaProgresso(c.linhas());
 

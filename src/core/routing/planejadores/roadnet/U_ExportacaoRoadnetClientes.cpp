@@ -11,14 +11,13 @@ ResultadoRemessa geraRemessaCliente(const ContextoRemessa &contexto, const Consu
     auto corpo = [&](GeracaoRemessa &g) {
         Consulta c(contexto.banco, consulta.sql());
         consulta.executa(c, contexto.codigoEmpresa);
-        const int codigo = indiceColuna(c, u"CODIGO_CLIENTE"_s), razao = indiceColuna(c, u"RAZAO_SOCIAL"_s),
-                  endereco = indiceColuna(c, u"ENDERECO"_s), municipio = indiceColuna(c, u"MUNICIPIO"_s),
-                  bairro = indiceColuna(c, u"BAIRRO"_s), estado = indiceColuna(c, u"ESTADO"_s),
-                  cep = indiceColuna(c, u"CEP"_s), canal = indiceColuna(c, u"CANAL"_s),
-                  situacao = indiceColuna(c, u"SITUACAO"_s), latitude = indiceColuna(c, u"LATITUDE"_s),
-                  longitude = indiceColuna(c, u"LONGITUDE"_s),
-                  horaInicial = indiceColuna(c, u"HORA_INICIAL"_s),
-                  horaFinal = indiceColuna(c, u"HORA_FINAL"_s), cnpj = indiceColuna(c, u"CNPJ"_s);
+        const int codigo = c.indice(u"CODIGO_CLIENTE"_s), razao = c.indice(u"RAZAO_SOCIAL"_s),
+                  endereco = c.indice(u"ENDERECO"_s), municipio = c.indice(u"MUNICIPIO"_s),
+                  bairro = c.indice(u"BAIRRO"_s), estado = c.indice(u"ESTADO"_s), cep = c.indice(u"CEP"_s),
+                  canal = c.indice(u"CANAL"_s), situacao = c.indice(u"SITUACAO"_s),
+                  latitude = c.indice(u"LATITUDE"_s), longitude = c.indice(u"LONGITUDE"_s),
+                  horaInicial = c.indice(u"HORA_INICIAL"_s), horaFinal = c.indice(u"HORA_FINAL"_s),
+                  cnpj = c.indice(u"CNPJ"_s);
 
         ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_CLIENTE"_s);
         g.iniciaProgresso(c.linhas());

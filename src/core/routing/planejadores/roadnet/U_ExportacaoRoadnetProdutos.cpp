@@ -10,7 +10,7 @@ ResultadoRemessa geraRemessaProdutoRoadnet(const ContextoRemessa &contexto, Tipo
     auto corpo = [&](GeracaoRemessa &g) {
         Consulta c(contexto.banco, sqlConsultaProdutos(tipo));
         executaConsultaProdutos(c, tipo, contexto.codigoEmpresa);
-        const int codigo = indiceColuna(c, u"CODIGO_PRODUTO"_s), descricao = indiceColuna(c, u"DESCRICAO"_s);
+        const int codigo = c.indice(u"CODIGO_PRODUTO"_s), descricao = c.indice(u"DESCRICAO"_s);
         ArquivoTextoAnsi &arquivo = g.criaArquivo(u"REMESSA_PRODUTO"_s);
         g.iniciaProgresso(c.linhas());
         while (c.proxima()) {
