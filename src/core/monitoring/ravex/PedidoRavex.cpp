@@ -478,33 +478,41 @@ bool PedidoRavex::enviarItensPedido(const LinhaConsulta &item) {
     return m_run.requisita(r).ok;
 }
 
+QString PedidoRavex::sqlGravaIds() {
+    // The order's and its items' Ravex ids, then Q_PedidoIntegracao and its insert-or-update when every
+    // item went through: a mark other than "E" becomes "E", an order without one gets its row.
+    // The statement runs once per order, so the server must be able to keep one plan for it. The items are
+    // found through the order and their ids picked by position: joined with unnest() of the arrays, the
+    // items' plan looked cheaper with each order's own arrays, and the server planned it again for every
+    // order, which cost more than running it.
+    return QStringLiteral(
+               "WITH pedido AS (UPDATE kovra_ven.pedido "
+               "SET id_integracao_ravex = CAST(:id_pedido AS integer) "
+               "WHERE sequencial_pedido = :sequencial_pedido AND CAST(:pedido_enviado AS boolean) "
+               "RETURNING 1), "
+               "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = "
+               "(CAST(:ids AS integer[]))[array_position(CAST(:itens AS integer[]), "
+               "it.sequencial_item_pedido)] "
+               "WHERE it.sequencial_pedido = :sequencial_pedido "
+               "AND it.sequencial_item_pedido = ANY (CAST(:itens AS integer[])) RETURNING 1), "
+               "existente AS (SELECT id_pedido_integracao, situacao_integracao "
+               "FROM kovra_ven.pedido_integracao WHERE sequencial_pedido = :sequencial_pedido), "
+               "atualizado AS (UPDATE kovra_ven.pedido_integracao pi SET situacao_integracao = 'E' "
+               "FROM existente e WHERE CAST(:integrado AS boolean) "
+               "AND pi.id_pedido_integracao = e.id_pedido_integracao "
+               "AND COALESCE(e.situacao_integracao, '') <> 'E' RETURNING 1) "
+               "INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
+               "situacao_pedido, situacao_integracao, nome_arquivo) SELECT ") +
+           ExpressaoProximoSequencial(QStringLiteral("kovra_ven.sq_pedido_integracao")) +
+           QStringLiteral(", CAST(:sequencial_pedido AS integer), 'F', 'E', 'API' "
+                          "WHERE CAST(:integrado AS boolean) AND NOT EXISTS (SELECT 1 FROM existente)");
+}
+
 void PedidoRavex::gravaIdsPedido(bool integrado) {
     if (!m_idsPendentes.pedidoEnviado && m_idsPendentes.itens.isEmpty() && !integrado)
         return;
-    // The order's and its items' Ravex ids, then Q_PedidoIntegracao and its insert-or-update when every
-    // item went through: a mark other than "E" becomes "E", an order without one gets its row.
     if (!m_gravaPedido)
-        m_gravaPedido = std::make_unique<Consulta>(
-            m_run.banco(),
-            QStringLiteral(
-                "WITH pedido AS (UPDATE kovra_ven.pedido "
-                "SET id_integracao_ravex = CAST(:id_pedido AS integer) "
-                "WHERE sequencial_pedido = :sequencial_pedido AND CAST(:pedido_enviado AS boolean) "
-                "RETURNING 1), "
-                "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = v.id "
-                "FROM unnest(CAST(:itens AS integer[]), CAST(:ids AS integer[])) AS v(item, id) "
-                "WHERE it.sequencial_item_pedido = v.item RETURNING 1), "
-                "existente AS (SELECT id_pedido_integracao, situacao_integracao "
-                "FROM kovra_ven.pedido_integracao WHERE sequencial_pedido = :sequencial_pedido), "
-                "atualizado AS (UPDATE kovra_ven.pedido_integracao pi SET situacao_integracao = 'E' "
-                "FROM existente e WHERE CAST(:integrado AS boolean) "
-                "AND pi.id_pedido_integracao = e.id_pedido_integracao "
-                "AND COALESCE(e.situacao_integracao, '') <> 'E' RETURNING 1) "
-                "INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
-                "situacao_pedido, situacao_integracao, nome_arquivo) SELECT ") +
-                ExpressaoProximoSequencial(QStringLiteral("kovra_ven.sq_pedido_integracao")) +
-                QStringLiteral(", CAST(:sequencial_pedido AS integer), 'F', 'E', 'API' "
-                               "WHERE CAST(:integrado AS boolean) AND NOT EXISTS (SELECT 1 FROM existente)"));
+        m_gravaPedido = std::make_unique<Consulta>(m_run.banco(), sqlGravaIds());
     const IdsPendentes ids = std::exchange(m_idsPendentes, IdsPendentes());
     m_gravaPedido->param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido)
         .param(QStringLiteral("id_pedido"), ids.pedido)

@@ -32,6 +32,10 @@ public:
     // Q_ItemPedido: the order's items with their products.
     std::vector<LinhaConsulta> itens() const;
 
+    // The statement that writes an order's Ravex ids and, when :integrado, its "E" mark: :sequencial_pedido,
+    // :id_pedido (written only when :pedido_enviado), the items' :itens and their :ids as array texts.
+    static QString sqlGravaIds();
+
 private:
     bool enviaPedido();
     bool enviarGrupoReferencia(const LinhaConsulta &pedido);
