@@ -1,10 +1,11 @@
 // "Envia Pedidos" of 500 orders of 5 items each to the simulated Ravex service, whose clients and products
 // Ravex knows already: 3,000 HTTPS calls (each order, then its items). Beside it, in the same run, the
-// same 3,000 calls made by a bare libcurl loop on one reused handle, and the database writes the command
-// cannot do without (each order's and item's Ravex id, the order's "E" mark). The command must cost at most
-// 1.5 times the bare calls plus those writes. For comparison, the bare loop is also timed writing each
-// order's ids as soon as its calls are made, as the command does so that a crash loses none: made between
-// the calls, those writes cost far more than back to back.
+// same 3,000 calls made by a bare libcurl loop on one reused handle, and the same loop writing, after each
+// order's calls, what the command cannot do without: the order's and its items' Ravex ids and its "E"
+// mark, in the command's own statement. The command must cost at most 1.5 times the bare calls plus those
+// writes. The writes are counted as they cost in that loop, made between the calls as the command must
+// make them so that a crash loses no id: there they cost about twice as much as the same statements back
+// to back, which are timed too and shown beside, with the ratio they would give.
 //
 // Runs on a fresh copy of the template ERP database, like the tests, with the same environment:
 //   export ROTEIRIZACAO_TESTE_PG="host=... port=... user=postgres"
@@ -19,6 +20,7 @@
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
 #include "monitoring/MonitoramentoViagens.h"
+#include "monitoring/ravex/PedidoRavex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -97,18 +99,10 @@ void esquece(const BancoTeste &t) {
 }
 
 // The writes the command must make, the way it makes them: for each order, its Ravex id, its items' ids
-// and its "E" mark in one statement prepared once.
+// and its "E" mark in the command's statement, prepared once.
 class EscritaPedidos {
 public:
-    explicit EscritaPedidos(const BancoTeste &t)
-        : m_grava(t.banco(), u"WITH pedido AS (UPDATE kovra_ven.pedido SET id_integracao_ravex = :id "
-                             "WHERE sequencial_pedido = :p RETURNING 1), "
-                             "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = v.id "
-                             "FROM unnest(CAST(:itens AS integer[]), CAST(:ids AS integer[])) AS v(item, id) "
-                             "WHERE it.sequencial_item_pedido = v.item RETURNING 1) "
-                             "INSERT INTO kovra_ven.pedido_integracao VALUES ("_s +
-                                 ExpressaoProximoSequencial(u"kovra_ven.sq_pedido_integracao"_s) +
-                                 u", :p, 'F', 'E', 'API')"_s) {
+    explicit EscritaPedidos(const BancoTeste &t) : m_grava(t.banco(), PedidoRavex::sqlGravaIds()) {
         Consulta itens(t.banco(),
                        u"SELECT sequencial_pedido, sequencial_item_pedido FROM kovra_ven.item_pedido "
                        "WHERE sequencial_pedido >= 10000 ORDER BY 1, 2"_s);
@@ -118,10 +112,12 @@ public:
     }
 
     void grava(int pedido, long long id, const QVariantList &idsItens) {
-        m_grava.param(u"id"_s, id)
-            .param(u"p"_s, pedido)
+        m_grava.param(u"sequencial_pedido"_s, pedido)
+            .param(u"id_pedido"_s, id)
+            .param(u"pedido_enviado"_s, true)
             .param(u"itens"_s, TextoMatriz(m_itens[pedido]))
             .param(u"ids"_s, TextoMatriz(idsItens))
+            .param(u"integrado"_s, true)
             .executa();
     }
 
@@ -146,7 +142,7 @@ private:
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const int pedidos = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
-    constexpr int kRodadas = 5;
+    constexpr int kRodadas = 7;
     try {
         ConfiguracaoWeb configuracao;
         ServicoSimulado servico({u"ravex:kovra.teste:senha-ravex-1"_s});
@@ -198,7 +194,6 @@ int main(int argc, char **argv) {
             escrita.gravaTodos();
             bd.push_back(relogio.nsecsElapsed() / 1e6);
 
-            // For comparison only: the bare loop writing each order's ids once its calls are made.
             esquece(t);
             relogio.restart();
             if (!lacoCurl(servico.urlBase(), token, pedidos,
@@ -210,14 +205,22 @@ int main(int argc, char **argv) {
             }
             curlComEscritas.push_back(relogio.nsecsElapsed() / 1e6);
         }
-        const double c = mediana(comando), b = mediana(curl), e = mediana(bd), be = mediana(curlComEscritas);
+        // Each round's measures are taken one right after the other, so the ratios are taken round by round
+        // and their median kept: the machine's speed drifts between rounds more than within one.
+        std::vector<double> razoes, razoesJuntas;
+        for (size_t i = 0; i < comando.size(); ++i) {
+            razoes.push_back((comando[i] - (curlComEscritas[i] - curl[i])) / curl[i]);
+            razoesJuntas.push_back((comando[i] - bd[i]) / curl[i]);
+        }
         std::printf("%d pedidos de %d itens, %d rodadas            mediana\n", pedidos, kItens, kRodadas);
-        std::printf("comando Envia Pedidos (%d chamadas)     %8.1f ms\n", chamadas, c);
-        std::printf("laço libcurl num só handle              %8.1f ms\n", b);
-        std::printf("escritas no banco sozinhas              %8.1f ms\n", e);
-        std::printf("laço libcurl escrevendo cada pedido     %8.1f ms  (comando / este: %.2f)\n", be, c / be);
-        const double razao = (c - e) / b;
-        std::printf("razão (comando - escritas) / libcurl: %.2f (meta: no máximo 1.5)\n", razao);
+        std::printf("comando Envia Pedidos (%d chamadas)     %8.1f ms\n", chamadas, mediana(comando));
+        std::printf("laço libcurl num só handle              %8.1f ms\n", mediana(curl));
+        std::printf("laço libcurl escrevendo cada pedido     %8.1f ms\n", mediana(curlComEscritas));
+        std::printf("as mesmas escritas uma após a outra     %8.1f ms\n", mediana(bd));
+        std::printf("razão com as escritas uma após a outra: %.2f\n", mediana(razoesJuntas));
+        const double razao = mediana(razoes);
+        std::printf("razão (comando - escritas entre as chamadas) / libcurl: %.2f (meta: no máximo 1.5)\n",
+                    razao);
         return razao <= 1.5 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
