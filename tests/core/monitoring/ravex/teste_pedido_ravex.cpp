@@ -95,9 +95,11 @@ TEST_F(PedidoRavex, PedidoSemNadaRegistradoRegistraTudoEmOrdemEMarcaEnviado) {
     const QString pedido =
         texto(u"SELECT id_integracao_ravex FROM kovra_ven.pedido WHERE sequencial_pedido = 3001"_s);
     ASSERT_FALSE(pedido.isEmpty());
+    // Each item keeps the id of its own call: the service numbers them as they come, after the order.
     EXPECT_EQ(
-        texto(
-            u"SELECT count(id_integracao_ravex) FROM kovra_ven.item_pedido WHERE sequencial_pedido = 3001"_s),
+        texto(u"SELECT count(*) FILTER (WHERE id_integracao_ravex > anterior) FROM (SELECT "
+              "id_integracao_ravex, lag(id_integracao_ravex, 1, %1) OVER (ORDER BY sequencial_item_pedido) "
+              "AS anterior FROM kovra_ven.item_pedido WHERE sequencial_pedido = 3001) i"_s.arg(pedido)),
         u"3"_s);
 
     // The state first, then the city under the state's new id; product 1 of two items goes once.
