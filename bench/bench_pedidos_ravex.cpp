@@ -4,8 +4,8 @@
 // order's calls, what the command cannot do without: the order's and its items' Ravex ids and its "E"
 // mark, in the command's own statement. The command must cost at most 1.5 times the bare calls plus those
 // writes. The writes are counted as they cost in that loop, made between the calls as the command must
-// make them so that a crash loses no id: there they cost about twice as much as the same statements back
-// to back, which are timed too and shown beside, with the ratio they would give.
+// make them so that a crash loses no id: there they cost two to three times what the same statements
+// cost back to back, which are timed too and shown beside, with the ratio they would give.
 //
 // Runs on a fresh copy of the template ERP database, like the tests, with the same environment:
 //   export ROTEIRIZACAO_TESTE_PG="host=... port=... user=postgres"
