@@ -112,13 +112,7 @@ public:
     }
 
     void grava(int pedido, long long id, const QVariantList &idsItens) {
-        m_grava.param(u"sequencial_pedido"_s, pedido)
-            .param(u"id_pedido"_s, id)
-            .param(u"pedido_enviado"_s, true)
-            .param(u"itens"_s, TextoMatriz(m_itens[pedido]))
-            .param(u"ids"_s, TextoMatriz(idsItens))
-            .param(u"integrado"_s, true)
-            .executa();
+        PedidoRavex::gravaIds(m_grava, pedido, true, id, m_itens[pedido], idsItens, true);
     }
 
     // Every order's writes by themselves, one after the other.

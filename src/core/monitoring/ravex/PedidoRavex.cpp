@@ -508,17 +508,24 @@ QString PedidoRavex::sqlGravaIds() {
                           "WHERE CAST(:integrado AS boolean) AND NOT EXISTS (SELECT 1 FROM existente)");
 }
 
+void PedidoRavex::gravaIds(Consulta &grava, const QVariant &pedido, bool pedidoEnviado,
+                           const QVariant &idPedido, const QVariantList &itens, const QVariantList &ids,
+                           bool integrado) {
+    grava.param(QStringLiteral("sequencial_pedido"), pedido)
+        .param(QStringLiteral("id_pedido"), idPedido)
+        .param(QStringLiteral("pedido_enviado"), pedidoEnviado)
+        .param(QStringLiteral("itens"), TextoMatriz(itens))
+        .param(QStringLiteral("ids"), TextoMatriz(ids))
+        .param(QStringLiteral("integrado"), integrado)
+        .executa();
+}
+
 void PedidoRavex::gravaIdsPedido(bool integrado) {
     if (!m_idsPendentes.pedidoEnviado && m_idsPendentes.itens.isEmpty() && !integrado)
         return;
     if (!m_gravaPedido)
         m_gravaPedido = std::make_unique<Consulta>(m_run.banco(), sqlGravaIds());
     const IdsPendentes ids = std::exchange(m_idsPendentes, IdsPendentes());
-    m_gravaPedido->param(QStringLiteral("sequencial_pedido"), m_run.vSequencialPedido)
-        .param(QStringLiteral("id_pedido"), ids.pedido)
-        .param(QStringLiteral("pedido_enviado"), ids.pedidoEnviado)
-        .param(QStringLiteral("itens"), TextoMatriz(ids.itens))
-        .param(QStringLiteral("ids"), TextoMatriz(ids.ids))
-        .param(QStringLiteral("integrado"), integrado)
-        .executa();
+    gravaIds(*m_gravaPedido, m_run.vSequencialPedido, ids.pedidoEnviado, ids.pedido, ids.itens, ids.ids,
+             integrado);
 }

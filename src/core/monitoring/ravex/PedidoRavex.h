@@ -32,9 +32,12 @@ public:
     // Q_ItemPedido: the order's items with their products.
     std::vector<LinhaConsulta> itens() const;
 
-    // The statement that writes an order's Ravex ids and, when :integrado, its "E" mark: :sequencial_pedido,
-    // :id_pedido (written only when :pedido_enviado), the items' :itens and their :ids as array texts.
+    // The statement that writes an order's Ravex ids and, when `integrado`, its "E" mark, and one run of it
+    // prepared: the order's own id is written only when `pedidoEnviado`; `ids` go to `itens` by position.
     static QString sqlGravaIds();
+    static void gravaIds(Consulta &grava, const QVariant &pedido, bool pedidoEnviado,
+                         const QVariant &idPedido, const QVariantList &itens, const QVariantList &ids,
+                         bool integrado);
 
 private:
     bool enviaPedido();
