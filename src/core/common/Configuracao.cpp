@@ -65,8 +65,13 @@ QString Configuracao::caminhoArquivo() {
     return QDir(base).filePath(QStringLiteral("roteirizacao.ini"));
 }
 
-Configuracao::Configuracao(const QString &arquivo)
-    : m_arquivo(arquivo.isEmpty() ? caminhoArquivo() : arquivo) {
+Configuracao::Configuracao(const QString &arquivo) {
+    const QString caminho = arquivo.isEmpty() ? caminhoArquivo() : arquivo;
+    if (QFileInfo::exists(caminho)) {
+        const QSettings settings(caminho, QSettings::IniFormat);
+        for (const QString &chave : settings.allKeys())
+            m_valores.insert(chave, settings.value(chave));
+    }
     auto primeiro = [this](const QString &chave, QChar padrao) {
         const QString texto = valor(chave).toString();
         return texto.isEmpty() ? padrao : texto.at(0);
@@ -80,8 +85,5 @@ Configuracao::Configuracao(const QString &arquivo)
 }
 
 QVariant Configuracao::valor(const QString &chave, const QVariant &padrao) const {
-    if (!QFileInfo::exists(m_arquivo))
-        return padrao;
-    QSettings settings(m_arquivo, QSettings::IniFormat);
-    return settings.value(chave, padrao);
+    return m_valores.value(chave, padrao);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 // Regional formats of the workstation (decimal and thousands separators, long time, short date).
 // Brazilian by default; a deployment may change them in its settings file. Runs read them from here,
@@ -20,14 +21,15 @@ struct ConfiguracaoRegional {
 };
 
 // Deployment settings that no ERP table holds, from the INI file named by ROTEIRIZACAO_CONFIG or
-// "roteirizacao.ini" in the plug-in's folder. Nothing secret is compiled in.
+// "roteirizacao.ini" in the plug-in's folder. Nothing secret is compiled in. The file is read once, when
+// the object is made: a run makes one for its command and asks it as often as it likes.
 class Configuracao {
 public:
     // Folder in which "roteirizacao.ini" is looked for when ROTEIRIZACAO_CONFIG is not set.
     static void defineDiretorioPadrao(const QString &diretorio);
     static QString caminhoArquivo();
 
-    // Reads the settings file (caminhoArquivo() when empty); a missing file gives every default.
+    // Reads the whole settings file (caminhoArquivo() when empty); a missing file gives every default.
     explicit Configuracao(const QString &arquivo = QString());
 
     QVariant valor(const QString &chave, const QVariant &padrao = QVariant()) const;
@@ -38,6 +40,6 @@ public:
     QString senhaBanco() const { return valor(QStringLiteral("Banco/Senha")).toString(); }
 
 private:
-    QString m_arquivo;
+    QVariantMap m_valores;
     ConfiguracaoRegional m_regional;
 };
