@@ -30,7 +30,8 @@ struct Falha {
     int status = 0; // 0: no reply of its own, only the delay, then the service answers as usual
     std::string corpo;
     int atrasoMs = 0;
-    int vezes = -1; // requests it still applies to; -1 until the failures are cleared
+    int vezes = -1;    // requests it still applies to; -1 until the failures are cleared
+    std::string local; // a Location header sent with it (a redirect), when not empty
 };
 
 // Everything the services and the control API share while the server runs. The server answers on a pool

@@ -216,6 +216,8 @@ void Servidor::trata(const httplib::Request &requisicao, httplib::Response &resp
         if (falha->status != 0) {
             resposta.status = falha->status;
             resposta.set_content(falha->corpo, tipoDoCorpo(falha->corpo));
+            if (!falha->local.empty())
+                resposta.set_header("Location", falha->local);
             return;
         }
     }
@@ -300,6 +302,7 @@ void Servidor::registraFalha(const httplib::Request &requisicao, httplib::Respon
                 pedido["corpo"].is_string() ? pedido["corpo"].get<std::string>() : pedido["corpo"].dump();
         falha.atrasoMs = pedido.value("atraso_ms", 0);
         falha.vezes = pedido.value("vezes", -1);
+        falha.local = pedido.value("local", std::string());
         if (falha.status != 0 && (falha.status < 100 || falha.status > 599))
             return recusa("\"status\" deve ser 0 (só o atraso) ou um código HTTP");
         if (falha.status == 0 && falha.atrasoMs <= 0)
@@ -307,7 +310,7 @@ void Servidor::registraFalha(const httplib::Request &requisicao, httplib::Respon
         if (falha.atrasoMs < 0 || falha.vezes == 0 || falha.vezes < -1)
             return recusa("\"atraso_ms\" não pode ser negativo e \"vezes\" deve ser -1 ou positivo");
     } catch (const Json::exception &) {
-        return recusa("\"metodo\" é texto, \"atraso_ms\" e \"vezes\" são inteiros");
+        return recusa("\"metodo\" e \"local\" são texto, \"atraso_ms\" e \"vezes\" são inteiros");
     }
     m_estado.adicionaFalha(std::move(falha));
     respondeJson(resposta, 200, {{"ok", true}});

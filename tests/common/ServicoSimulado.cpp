@@ -121,6 +121,14 @@ void ServicoSimulado::falha(const QString &metodo, const QString &caminho, int s
     controle("POST", QStringLiteral("falha"), QJsonDocument(pedido).toJson(QJsonDocument::Compact));
 }
 
+void ServicoSimulado::redireciona(const QString &caminho, const QString &destino) {
+    const QJsonObject pedido{{QStringLiteral("caminho"), caminho},
+                             {QStringLiteral("status"), 302},
+                             {QStringLiteral("corpo"), QString()},
+                             {QStringLiteral("local"), destino}};
+    controle("POST", QStringLiteral("falha"), QJsonDocument(pedido).toJson(QJsonDocument::Compact));
+}
+
 void ServicoSimulado::lento(const QString &caminho, int atrasoMs) {
     falha(QString(), caminho, 0, QByteArray(), atrasoMs, -1);
 }

@@ -59,6 +59,8 @@ public:
     // limpa().
     void falha(const QString &metodo, const QString &caminho, int status,
                const QByteArray &corpo = QByteArray(), int atrasoMs = 0, int vezes = -1);
+    // Every request of the path is answered with a redirect (302) to `destino`.
+    void redireciona(const QString &caminho, const QString &destino);
     // The path answers as usual, but only after atrasoMs.
     void lento(const QString &caminho, int atrasoMs);
     // Forgets failures, records and connections (credentials and tokens stay).

@@ -79,7 +79,10 @@ RespostaHttp ClienteHttp::executa(const RequisicaoHttp &requisicao) {
     curl_easy_setopt(m_curl, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(m_curl, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(m_curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // A call made over TLS stays over TLS: a redirect may not take its credentials and body to plain
+    // HTTP.
+    const bool seguro = requisicao.url.startsWith(QLatin1String("https:"), Qt::CaseInsensitive);
+    curl_easy_setopt(m_curl, CURLOPT_REDIR_PROTOCOLS_STR, seguro ? "https" : "http,https");
     curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(m_curl, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!autoridades.isEmpty())

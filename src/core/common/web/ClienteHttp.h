@@ -40,7 +40,8 @@ struct RespostaHttp {
 // The HTTP client of the web-service calls, over libcurl. One handle lives as long as the client, so
 // consecutive calls to the same server reuse its connection (and its TLS session) instead of opening a
 // new one per call. Certificates are always verified, against the system's authorities or against the
-// file of authorities of the deployment settings ("Web/CertificadosCA"). Redirects are followed.
+// file of authorities of the deployment settings ("Web/CertificadosCA"). Redirects are followed, from
+// https only to https.
 // Authentication set once (basic or bearer) goes with every later request until changed.
 class ClienteHttp {
 public:
