@@ -1,7 +1,11 @@
-// One monitoring command that makes 200 calls to the simulated Ravex service over HTTPS, against the same
-// 200 calls made by a bare libcurl loop on one reused handle, in the same run. The command must reuse one
-// TLS connection for all its calls (the service counts them) and cost at most 1.5 times the bare loop: its
-// own work per call (the resource lookup, the log row) must stay small beside the call itself.
+// One monitoring command that makes 200 registrations at the simulated Ravex service over HTTPS, each keeping
+// the id the service returned on the manifest with its log row, committed before the next call. Beside it,
+// in the same run, a bare libcurl loop on one reused handle making the same 200 calls and, after each, the
+// same durable write (the id, the log row and the resource's pointer in one statement, one commit), as the
+// command must make it so that a program killed between two calls never registers anything twice. The
+// command must reuse one TLS connection for all its calls (the service counts them) and cost at most 1.3
+// times that loop: its own work per call (the resource lookup, judging the reply, the texts) must stay
+// small beside the call and its write.
 //
 // Runs on a fresh copy of the template ERP database, like the tests, with the same environment:
 //   export ROTEIRIZACAO_TESTE_PG="host=... port=... user=postgres"
@@ -14,6 +18,7 @@
 #include "Medidas.h"
 #include "ServicoSimulado.h"
 #include "common/web/ClienteHttp.h"
+#include "monitoring/LogIntegracao.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/ServicoMonitoramento.h"
 
@@ -22,6 +27,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -31,7 +38,13 @@ namespace {
 const QByteArray kCorpo =
     R"({"codigo":"12345","descricao":"Pedido de teste com um texto de tamanho comum","peso":"12.5"})";
 
-// "Envia" as a service flow makes it: `chamadas` requests of the catalogue's kind, each logged.
+// Where each registration keeps the id the service returned: the manifest's trip id.
+Gravacao gravacaoViagem() {
+    return {u"kovra_ven.romaneio"_s, u"sequencial_romaneio"_s, 703, u"id_viagem_monitoramento"_s, {}, {}};
+}
+
+// "Envia" as a service flow makes it: `chamadas` registrations of the catalogue's kind, each id kept with
+// its log row.
 class ServicoBench : public ServicoMonitoramento {
 public:
     explicit ServicoBench(int chamadas) : m_chamadas(chamadas) {}
@@ -41,13 +54,14 @@ public:
         r.mensagemInicio = u"Enviando"_s;
         r.recurso = u"Teste"_s;
         r.corpo = kCorpo;
+        r.membroId = u"id"_s;
+        r.gravacao = gravacaoViagem();
         r.mensagemSucesso = u"Enviado"_s;
         r.identificadorSucesso = u"Teste Enviado"_s;
         r.identificadorPendente = u"Teste Pendente"_s;
         r.chaveLog = u"703"_s;
-        r.encerraComando = true;
         for (int i = 0; i < m_chamadas; ++i)
-            if (!run.requisita(r).ok)
+            if (!run.requisita(r).ok())
                 return false;
         return true;
     }
@@ -56,27 +70,41 @@ private:
     int m_chamadas;
 };
 
-size_t descarta(char *, size_t t, size_t n, void *) {
-    return t * n;
-}
-
-// The same calls on one bare libcurl handle: the bearer token, the JSON body, the authority file.
-bool lacoCurl(const QString &url, const QString &token, int chamadas) {
+// The same calls on one bare libcurl handle (the bearer token, the JSON body, the authority file); after
+// each, when `log` is given, the command's durable write of what it returned.
+bool lacoCurl(const QString &url, const QString &token, int chamadas, LogIntegracao *log = nullptr,
+              int idRecurso = 0) {
     CURL *curl = curl_easy_init();
     const QByteArray u = url.toUtf8(), ca = ServicoSimulado::caCertificados().toLocal8Bit(),
                      autorizacao = "Authorization: Bearer " + token.toUtf8();
     curl_slist *cabecalhos = curl_slist_append(nullptr, "Content-Type: application/json");
     cabecalhos = curl_slist_append(cabecalhos, autorizacao.constData());
+    std::string resposta;
     bool ok = true;
     for (int i = 0; ok && i < chamadas; ++i) {
+        resposta.clear();
         curl_easy_setopt(curl, CURLOPT_URL, u.constData());
         curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
         curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, kCorpo.constData());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, descarta);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guardaResposta);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta);
         long status = 0;
         ok = curl_easy_perform(curl) == CURLE_OK &&
              curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
+        if (ok && log) {
+            const auto lido = nlohmann::json::parse(resposta, nullptr, false);
+            Gravacao gravacao = gravacaoViagem();
+            gravacao.valor = QString::number(lido["data"].value("id", 0LL));
+            RegistroLog linha;
+            linha.idRecurso = idRecurso;
+            linha.identificador = u"Teste Enviado"_s;
+            linha.chave = u"703"_s;
+            linha.envio = QString::fromUtf8(kCorpo);
+            linha.retorno = QString::fromStdString(resposta);
+            linha.status = 200;
+            log->grava(linha, &gravacao);
+        }
     }
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(curl);
@@ -95,7 +123,12 @@ int main(int argc, char **argv) {
         BancoTeste t;
         carregaFixtureMonitoramento(t, servico.urlBase());
 
-        std::vector<double> comando, curl, cliente_;
+        const int idRecurso = t.valor(u"SELECT id_integracao_recurso FROM kovra_mat.integracao_recurso "
+                                      "WHERE id_integracao_api = 1 AND upper(nome_recurso) = 'TESTE'"_s)
+                                  .toInt();
+        LogIntegracao log(t.banco());
+
+        std::vector<double> comando, curl, curlComEscritas, cliente_;
         int conexoes = 0;
         QString token;
         for (int rodada = 0; rodada < kRodadas; ++rodada) {
@@ -114,7 +147,14 @@ int main(int argc, char **argv) {
             }
             comando.push_back(relogio.nsecsElapsed() / 1e6);
             conexoes = std::max(conexoes, servico.conexoes());
-            token = run.accessToken;
+            token = run.accessToken();
+
+            relogio.restart();
+            if (!lacoCurl(servico.urlBase() + u"/ravex/api/teste"_s, token, chamadas, &log, idRecurso)) {
+                std::fprintf(stderr, "o laço de libcurl com escritas falhou\n");
+                return 1;
+            }
+            curlComEscritas.push_back(relogio.nsecsElapsed() / 1e6);
 
             relogio.restart();
             if (!lacoCurl(servico.urlBase() + u"/ravex/api/teste"_s, token, chamadas)) {
@@ -137,14 +177,20 @@ int main(int argc, char **argv) {
                     return 1;
             cliente_.push_back(relogio.nsecsElapsed() / 1e6);
         }
-        const double c = mediana(comando), b = mediana(curl);
-        std::printf("%d chamadas HTTPS, %d rodadas          mediana\n", chamadas, kRodadas);
-        std::printf("comando Envia (validação, token, log) %8.1f ms\n", c);
-        std::printf("laço libcurl num só handle            %8.1f ms\n", b);
-        std::printf("laço do ClienteHttp                   %8.1f ms\n", mediana(cliente_));
+        // The measures of a round are taken one right after the other, so the ratio is taken round by round
+        // and its median kept: the machine's speed drifts between rounds more than within one.
+        std::vector<double> razoes;
+        for (size_t i = 0; i < comando.size(); ++i)
+            razoes.push_back(comando[i] / curlComEscritas[i]);
+        const double razao = mediana(razoes);
+        std::printf("%d chamadas HTTPS, %d rodadas                    mediana\n", chamadas, kRodadas);
+        std::printf("comando Envia (validação, token, ids, log)     %8.1f ms\n", mediana(comando));
+        std::printf("laço libcurl com a escrita de cada chamada     %8.1f ms\n", mediana(curlComEscritas));
+        std::printf("laço libcurl sem escritas                      %8.1f ms\n", mediana(curl));
+        std::printf("laço do ClienteHttp sem escritas               %8.1f ms\n", mediana(cliente_));
         std::printf("conexões TLS abertas pelo comando: %d (meta: 1)\n", conexoes);
-        std::printf("razão comando / libcurl: %.2f (meta: no máximo 1.5)\n", c / b);
-        return conexoes == 1 && c / b <= 1.5 ? 0 : 2;
+        std::printf("razão comando / libcurl com escritas: %.2f (meta: no máximo 1.3)\n", razao);
+        return conexoes == 1 && razao <= 1.3 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -1,11 +1,10 @@
 // "Envia Pedidos" of 500 orders of 5 items each to the simulated Ravex service, whose clients and products
-// Ravex knows already: 3,000 HTTPS calls (each order, then its items). Beside it, in the same run, the
-// same 3,000 calls made by a bare libcurl loop on one reused handle, and the same loop writing, after each
-// order's calls, what the command cannot do without: the order's and its items' Ravex ids and its "E"
-// mark, in the command's own statement. The command must cost at most 1.5 times the bare calls plus those
-// writes. The writes are counted as they cost in that loop, made between the calls as the command must
-// make them so that a crash loses no id: there they cost two to three times what the same statements
-// cost back to back, which are timed too and shown beside, with the ratio they would give.
+// Ravex knows already: 3,000 HTTPS calls (each order, then its items). Beside it, in the same run, the same
+// 3,000 calls made by a bare libcurl loop on one reused handle that makes, after each call, the durable
+// write the command makes (the id the call returned, its log row and its resource's pointer in one
+// statement, one commit), and after each order its "E" mark: what a program killed between two calls
+// needs so as never to register anything twice. The command must cost at most 1.3 times that loop. The
+// bare calls alone are timed too and shown beside.
 //
 // Runs on a fresh copy of the template ERP database, like the tests, with the same environment:
 //   export ROTEIRIZACAO_TESTE_PG="host=... port=... user=postgres"
@@ -19,6 +18,7 @@
 #include "ServicoSimulado.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
+#include "monitoring/LogIntegracao.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/ravex/PedidoRavex.h"
 
@@ -27,7 +27,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <curl/curl.h>
-#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -39,11 +38,67 @@ namespace {
 
 constexpr int kItens = 5;
 
-// Called after an order's calls with the ids Ravex gave the order and its items.
-using AoFimDoPedido = std::function<void(int pedido, long long id, const QVariantList &idsItens)>;
+// The durable writes the command makes between its calls, made the way it makes them: each id with its log
+// row in one statement (LogIntegracao), each order's mark with the command's own statement.
+class Escritas {
+public:
+    explicit Escritas(const BancoTeste &t)
+        : m_log(t.banco()), m_marca(t.banco(), PedidoRavex::sqlMarcaEnviado()),
+          m_recursoPedido(idRecurso(t, "ENVIARPEDIDO")), m_recursoItem(idRecurso(t, "ENVIARITENSPEDIDO")) {
+        Consulta itens(t.banco(),
+                       u"SELECT sequencial_pedido, sequencial_item_pedido FROM kovra_ven.item_pedido "
+                       "WHERE sequencial_pedido >= 10000 ORDER BY 1, 2"_s);
+        itens.completa().executa();
+        while (itens.proxima())
+            m_itens[itens.inteiro(u"sequencial_pedido"_s)].append(itens.inteiro(u"sequencial_item_pedido"_s));
+    }
 
-// The same calls on one bare libcurl handle: each order, then its items under the id Ravex gave it.
-bool lacoCurl(const QString &base, const QString &token, int pedidos, const AoFimDoPedido &aoFim = {}) {
+    void pedido(int pedido, const std::string &corpo, const std::string &resposta) {
+        grava(m_recursoPedido, u"Confirmação de Envio do Pedido Concluído"_s,
+              {u"kovra_ven.pedido"_s, u"sequencial_pedido"_s, pedido, u"id_integracao_ravex"_s, {}, {}},
+              corpo, resposta);
+    }
+    void item(int pedido, int indice, const std::string &corpo, const std::string &resposta) {
+        grava(m_recursoItem, u"Confirmação de Envio de Itens do Pedido Concluído"_s,
+              {u"kovra_ven.item_pedido"_s,
+               u"sequencial_item_pedido"_s,
+               m_itens[pedido].value(indice),
+               u"id_integracao_ravex"_s,
+               {},
+               {}},
+              corpo, resposta);
+    }
+    void marca(int pedido) { m_marca.param(u"sequencial_pedido"_s, pedido).executaProtegida(); }
+
+private:
+    static int idRecurso(const BancoTeste &t, const char *nome) {
+        return t
+            .valor(u"SELECT id_integracao_recurso FROM kovra_mat.integracao_recurso "
+                   "WHERE id_integracao_api = 1 AND upper(nome_recurso) = '%1'"_s.arg(QLatin1String(nome)))
+            .toInt();
+    }
+    void grava(int recurso, const QString &identificador, Gravacao gravacao, const std::string &corpo,
+               const std::string &resposta) {
+        gravacao.valor = QString::number(nlohmann::json::parse(resposta, nullptr, false).value("data", 0LL));
+        RegistroLog linha;
+        linha.idRecurso = recurso;
+        linha.identificador = identificador;
+        linha.chave = gravacao.valor.toString();
+        linha.envio = QString::fromStdString(corpo);
+        linha.retorno = QString::fromStdString(resposta);
+        linha.status = 200;
+        m_log.grava(linha, &gravacao);
+    }
+
+    LogIntegracao m_log;
+    Consulta m_marca;
+    int m_recursoPedido, m_recursoItem;
+    std::map<int, QVariantList> m_itens;
+};
+
+// The same calls on one bare libcurl handle: each order, then its items under the id Ravex gave it; with
+// `escritas`, each call's durable write and each order's mark.
+bool lacoCurl(const QString &base, const QString &token, int pedidos, Escritas *escritas = nullptr) {
     CURL *curl = curl_easy_init();
     const QByteArray ca = ServicoSimulado::caCertificados().toLocal8Bit(),
                      autorizacao = "Authorization: Bearer " + token.toUtf8(),
@@ -63,6 +118,7 @@ bool lacoCurl(const QString &base, const QString &token, int pedidos, const AoFi
         return curl_easy_perform(curl) == CURLE_OK &&
                curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
     };
+    const std::string item = R"({"quantidade":"10","valorUnitario":"2.5","produtoId":"7003"})";
     bool ok = true;
     for (int p = 0; ok && p < pedidos; ++p) {
         const std::string pedido =
@@ -73,17 +129,18 @@ bool lacoCurl(const QString &base, const QString &token, int pedidos, const AoFi
         ok = chama(urlPedido, pedido);
         if (!ok)
             break;
+        if (escritas)
+            escritas->pedido(10000 + p, pedido, resposta);
         const long long id = nlohmann::json::parse(resposta, nullptr, false).value("data", 0LL);
         const QByteArray urlItens =
             (base + u"/ravex/api/pedido/"_s + QString::number(id) + u"/item"_s).toUtf8();
-        QVariantList idsItens;
         for (int i = 0; ok && i < kItens; ++i) {
-            ok = chama(urlItens, R"({"quantidade":"10","valorUnitario":"2.5","produtoId":"7003"})");
-            if (aoFim)
-                idsItens.append(nlohmann::json::parse(resposta, nullptr, false).value("data", 0LL));
+            ok = chama(urlItens, item);
+            if (ok && escritas)
+                escritas->item(10000 + p, i, item, resposta);
         }
-        if (ok && aoFim)
-            aoFim(10000 + p, id, idsItens);
+        if (ok && escritas)
+            escritas->marca(10000 + p);
     }
     curl_slist_free_all(cabecalhos);
     curl_easy_cleanup(curl);
@@ -97,39 +154,6 @@ void esquece(const BancoTeste &t) {
               "DELETE FROM kovra_ven.pedido_integracao WHERE sequencial_pedido >= 10000; "
               "DELETE FROM kovra_mat.integracao_log"_s);
 }
-
-// The writes the command must make, the way it makes them: for each order, its Ravex id, its items' ids
-// and its "E" mark in the command's statement, prepared once.
-class EscritaPedidos {
-public:
-    explicit EscritaPedidos(const BancoTeste &t) : m_grava(t.banco(), PedidoRavex::sqlGravaIds()) {
-        Consulta itens(t.banco(),
-                       u"SELECT sequencial_pedido, sequencial_item_pedido FROM kovra_ven.item_pedido "
-                       "WHERE sequencial_pedido >= 10000 ORDER BY 1, 2"_s);
-        itens.completa().executa();
-        while (itens.proxima())
-            m_itens[itens.inteiro(u"sequencial_pedido"_s)].append(itens.inteiro(u"sequencial_item_pedido"_s));
-    }
-
-    void grava(int pedido, long long id, const QVariantList &idsItens) {
-        PedidoRavex::gravaIds(m_grava, pedido, true, id, m_itens[pedido], idsItens, true);
-    }
-
-    // Every order's writes by themselves, one after the other.
-    void gravaTodos() {
-        long long id = 1;
-        for (const auto &[pedido, itensPedido] : m_itens) {
-            QVariantList ids;
-            for (qsizetype i = 0; i < itensPedido.size(); ++i)
-                ids.append(++id);
-            grava(pedido, ++id, ids);
-        }
-    }
-
-private:
-    Consulta m_grava;
-    std::map<int, QVariantList> m_itens;
-};
 
 } // namespace
 
@@ -154,8 +178,8 @@ int main(int argc, char **argv) {
             u"INSERT INTO kovra.clausula_in (chave, numero) SELECT 1, p FROM generate_series(10000, %1) "
             "AS p"_s.arg(10000 + pedidos - 1));
 
-        EscritaPedidos escrita(t);
-        std::vector<double> comando, curl, bd, curlComEscritas;
+        Escritas escritas(t);
+        std::vector<double> comando, curl, curlComEscritas;
         int chamadas = 0;
         QString token;
         for (int rodada = 0; rodada < kRodadas; ++rodada) {
@@ -174,7 +198,15 @@ int main(int argc, char **argv) {
             }
             comando.push_back(relogio.nsecsElapsed() / 1e6);
             chamadas = static_cast<int>(servico.requisicoes().size());
-            token = run.accessToken;
+            token = run.accessToken();
+
+            esquece(t);
+            relogio.restart();
+            if (!lacoCurl(servico.urlBase(), token, pedidos, &escritas)) {
+                std::fprintf(stderr, "o laço de libcurl com escritas falhou\n");
+                return 1;
+            }
+            curlComEscritas.push_back(relogio.nsecsElapsed() / 1e6);
 
             relogio.restart();
             if (!lacoCurl(servico.urlBase(), token, pedidos)) {
@@ -182,40 +214,20 @@ int main(int argc, char **argv) {
                 return 1;
             }
             curl.push_back(relogio.nsecsElapsed() / 1e6);
-
-            esquece(t);
-            relogio.restart();
-            escrita.gravaTodos();
-            bd.push_back(relogio.nsecsElapsed() / 1e6);
-
-            esquece(t);
-            relogio.restart();
-            if (!lacoCurl(servico.urlBase(), token, pedidos,
-                          [&escrita](int p, long long id, const QVariantList &ids) {
-                              escrita.grava(p, id, ids);
-                          })) {
-                std::fprintf(stderr, "o laço de libcurl com escritas falhou\n");
-                return 1;
-            }
-            curlComEscritas.push_back(relogio.nsecsElapsed() / 1e6);
         }
-        // Each round's measures are taken one right after the other, so the ratios are taken round by round
-        // and their median kept: the machine's speed drifts between rounds more than within one.
-        std::vector<double> razoes, razoesJuntas;
-        for (size_t i = 0; i < comando.size(); ++i) {
-            razoes.push_back((comando[i] - (curlComEscritas[i] - curl[i])) / curl[i]);
-            razoesJuntas.push_back((comando[i] - bd[i]) / curl[i]);
-        }
-        std::printf("%d pedidos de %d itens, %d rodadas            mediana\n", pedidos, kItens, kRodadas);
-        std::printf("comando Envia Pedidos (%d chamadas)     %8.1f ms\n", chamadas, mediana(comando));
-        std::printf("laço libcurl num só handle              %8.1f ms\n", mediana(curl));
-        std::printf("laço libcurl escrevendo cada pedido     %8.1f ms\n", mediana(curlComEscritas));
-        std::printf("as mesmas escritas uma após a outra     %8.1f ms\n", mediana(bd));
-        std::printf("razão com as escritas uma após a outra: %.2f\n", mediana(razoesJuntas));
+        // The measures of a round are taken one right after the other, so the ratio is taken round by round
+        // and its median kept: the machine's speed drifts between rounds more than within one.
+        std::vector<double> razoes;
+        for (size_t i = 0; i < comando.size(); ++i)
+            razoes.push_back(comando[i] / curlComEscritas[i]);
         const double razao = mediana(razoes);
-        std::printf("razão (comando - escritas entre as chamadas) / libcurl: %.2f (meta: no máximo 1.5)\n",
-                    razao);
-        return razao <= 1.5 ? 0 : 2;
+        std::printf("%d pedidos de %d itens, %d rodadas                 mediana\n", pedidos, kItens,
+                    kRodadas);
+        std::printf("comando Envia Pedidos (%d chamadas)          %8.1f ms\n", chamadas, mediana(comando));
+        std::printf("laço libcurl com a escrita de cada chamada   %8.1f ms\n", mediana(curlComEscritas));
+        std::printf("laço libcurl sem escritas                    %8.1f ms\n", mediana(curl));
+        std::printf("razão comando / libcurl com escritas: %.2f (meta: no máximo 1.3)\n", razao);
+        return razao <= 1.3 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

@@ -323,15 +323,20 @@ TEST(Cli, RetornoRavexSemArquivo) {
     BancoTeste t;
     carregaFixtureMonitoramento(t, servico.urlBase());
     t.executa(u"UPDATE kovra_mat.integracao_recurso SET stored_procedure = '/api/roteirizacao/rotas?', "
-              "ponteiro_integracao = '2024-05-01 08:00:00' WHERE id_integracao_recurso = 4; "
+              "ponteiro_integracao = LOCALTIMESTAMP(0) - interval '2 hours' WHERE id_integracao_recurso = 4; "
               "INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, id_integracao_api, "
               "nome_recurso, stored_procedure) "
               "VALUES (40, 1, 'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens'); "
               "SELECT teste.pedido(3001, 4, DATE '2024-05-01')"_s);
+    // dated an hour ago: inside the window that starts at the pointer
+    const QString data = t.valor(u"SELECT to_char(LOCALTIMESTAMP(0) - interval '1 hour', "
+                                 "'YYYY-MM-DD\"T\"HH24:MI:SS.000\"Z\"')"_s)
+                             .toString();
     servico.semeia(u"ravex"_s, u"rotas"_s,
-                   R"([{"id": 91, "data": "2024-05-01T10:00:00.000Z", "veiculo": {"Placa": "ABC1D23"},
+                   uR"([{"id": 91, "data": "%1", "veiculo": {"Placa": "ABC1D23"},
                        "distanciaAjustadaemMetros": 1500, "itens": [{"pedido": {"numero": 3001,
-                       "ordemCarregamento": 1}}]}])");
+                       "ordemCarregamento": 1}}]}])"_s.arg(data)
+                       .toUtf8());
     const Saida s = roda({u"--db"_s, t.conninfo(), u"--empresa"_s, u"4"_s, u"retorno"_s}, u"s\n"_s);
     EXPECT_EQ(s.codigo, 0) << s.texto.toStdString() << s.erros.toStdString();
     EXPECT_TRUE(s.texto.contains(u"Rotas Localizadas\nIniciando Roteirização\n"_s)) << s.texto.toStdString();

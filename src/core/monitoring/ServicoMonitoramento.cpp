@@ -1,10 +1,16 @@
 #include "monitoring/ServicoMonitoramento.h"
 
 #include "monitoring/MonitoramentoViagens.h"
+#include "monitoring/MotorRequisicao.h"
 #include "monitoring/apisul/ServicoApisul.h"
 #include "monitoring/pathfind/ServicoPathFind.h"
 #include "monitoring/ravex/ServicoRavex.h"
 #include "monitoring/trafegus/ServicoTrafegus.h"
+
+const PoliticaServico &ServicoMonitoramento::politica() const {
+    static const PoliticaSucesso sucesso;
+    return sucesso;
+}
 
 bool ServicoMonitoramento::envia(MonitoramentoViagens &run) {
     return naoDisponivel(run, QStringLiteral("Envia"));
@@ -26,7 +32,7 @@ bool ServicoMonitoramento::processaRetorno(MonitoramentoViagens &run) {
 }
 
 bool ServicoMonitoramento::naoDisponivel(MonitoramentoViagens &run, const QString &operacao) const {
-    run.registraFalha(999, operacao, QString(), QStringLiteral("Operação não disponível"),
+    run.registraFalha({999, operacao, QString(), QStringLiteral("Operação não disponível")},
                       QStringLiteral("Atenção, a operação \"%1\" da integração %2 ainda não está disponível "
                                      "nesta versão do sistema.")
                           .arg(operacao, nome()));

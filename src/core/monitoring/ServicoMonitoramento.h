@@ -3,7 +3,9 @@
 #include <QString>
 #include <memory>
 
+class Configuracao;
 class MonitoramentoViagens;
+class PoliticaServico;
 
 // One trip-monitoring service (PathFind, Trafegus, Ravex, Apisul) behind the monitoring commands. The
 // run has validated and authenticated before it calls an operation. An operation returns false when it
@@ -14,6 +16,11 @@ public:
     virtual ~ServicoMonitoramento() = default;
 
     virtual QString nome() const = 0;
+    // How the service's replies are judged and what its requests carry; the "success" rule unless the
+    // service has its own.
+    virtual const PoliticaServico &politica() const;
+    // The deployment settings of the command about to run (read once per command).
+    virtual void configura(const Configuracao &) {}
 
     // "Envia", "Resolve", "Cancela" of trip mode; `status` is the manifest's monitoring state.
     virtual bool envia(MonitoramentoViagens &run);

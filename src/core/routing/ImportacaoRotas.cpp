@@ -6,6 +6,7 @@
 #include "common/bd/Consulta.h"
 #include "common/bd/GuardaTransacao.h"
 #include "common/bd/RotinasBanco.h"
+#include "routing/TravaPedidos.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -343,45 +344,6 @@ ResultadoImportacao ImportacaoRotas::importa(const QByteArray &conteudo, const Q
     return executa(rotas, conteudo, semPasta(nomeArquivo), empresa, leitor);
 }
 
-void ImportacaoRotas::travaPedidos(const QString &lista, int empresa) {
-    // An ERP user editing one of the orders holds its row: the run waits for it a bounded time, then
-    // ends naming the order, instead of freezing the screen with no word.
-    auto defineEspera = [this](const QString &valor) {
-        Consulta(m_banco, QStringLiteral("SELECT set_config('lock_timeout', :VALOR, true)"))
-            .param(QStringLiteral("VALOR"), valor)
-            .primeiroValor();
-    };
-    const QString anterior = Consulta(m_banco, QStringLiteral("SELECT current_setting('lock_timeout')"))
-                                 .primeiroValor()
-                                 .toString();
-    defineEspera(QString::number(m_esperaBloqueioMs) + QStringLiteral("ms"));
-    const QString pedidos = QStringLiteral("FROM KOVRA_VEN.PEDIDO P\n"
-                                           "WHERE P.SEQUENCIAL_PEDIDO = ANY (CAST(:PEDIDOS AS integer[]))\n"
-                                           "AND P.CODIGO_EMPRESA = :CODIGO_EMPRESA\n");
-    Consulta trava(m_banco, QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO ") + pedidos +
-                                QStringLiteral("ORDER BY P.SEQUENCIAL_PEDIDO FOR UPDATE"));
-    trava.param(QStringLiteral("PEDIDOS"), lista).param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-    try {
-        trava.executaProtegida();
-    } catch (const ErroBanco &) {
-        // Which order is held: the first one that cannot be locked without waiting.
-        Consulta bloqueado(
-            m_banco, QStringLiteral("WITH LIVRES AS (SELECT P.SEQUENCIAL_PEDIDO ") + pedidos +
-                         QStringLiteral("FOR UPDATE SKIP LOCKED)\nSELECT P.SEQUENCIAL_PEDIDO ") + pedidos +
-                         QStringLiteral("AND P.SEQUENCIAL_PEDIDO NOT IN (SELECT "
-                                        "SEQUENCIAL_PEDIDO FROM LIVRES)\n"
-                                        "ORDER BY P.SEQUENCIAL_PEDIDO"));
-        bloqueado.param(QStringLiteral("PEDIDOS"), lista).param(QStringLiteral("CODIGO_EMPRESA"), empresa);
-        const QVariant pedido = bloqueado.primeiroValor();
-        if (!pedido.isValid())
-            throw;
-        throw Erro(QStringLiteral("O pedido %1 está em uso por outro usuário. Importe o arquivo novamente "
-                                  "quando o pedido for liberado.")
-                       .arg(pedido.toLongLong()));
-    }
-    defineEspera(anterior);
-}
-
 // ----------------------------------------------------------------------------------------------- run
 
 class ImportacaoRotas::Execucao : public ContextoImportacao {
@@ -472,7 +434,8 @@ void ImportacaoRotas::Execucao::lePedidos(const std::vector<RotaImportada> &rota
     if (chaves.empty())
         return;
     const QString lista = listaInteiros(chaves);
-    m_importacao.travaPedidos(lista, m_empresa);
+    travaPedidos(m_banco, lista, m_empresa, m_importacao.m_esperaBloqueioMs,
+                 QStringLiteral("Importe o arquivo novamente quando o pedido for liberado."));
     Consulta le(m_banco, QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO, P.SITUACAO, R.SEQUENCIAL_ROMANEIO\n"
                                         "FROM KOVRA_VEN.PEDIDO P\n"
                                         "LEFT JOIN KOVRA_VEN.ROMANEIO R ON R.SEQUENCIAL_ROMANEIO = "

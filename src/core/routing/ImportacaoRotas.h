@@ -176,10 +176,6 @@ private:
     ResultadoImportacao executa(const std::vector<RotaImportada> &rotas, const QByteArray &conteudo,
                                 const QString &nomeArquivo, int empresa, LeitorRotas &leitor);
 
-    // Locks the orders of the return in key order (a list as "{1,2,3}"), or raises Erro naming the order
-    // another session holds.
-    void travaPedidos(const QString &lista, int empresa);
-
     const BancoDados &m_banco;
     Interacao &m_interacao;
     std::vector<InconsistenciaImportacao> m_inconsistencias;

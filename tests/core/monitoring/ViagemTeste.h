@@ -38,23 +38,34 @@ protected:
         m.abre();
         const bool ok = m.executa(acao);
         interacao.respostas.clear();
-        ultimoRecurso = m.vRecurso;
-        ultimoEnvio = m.vJsonEnvio;
+        ultimoRecurso = m.falha().recurso;
+        ultimoEnvio = m.falha().envio;
         return ok;
     }
 
     QStringList linhas(Cor cor) const { return interacao.registros(cor); }
 
-    // The Ravex route retrieval's resources: the route list with its pointer at 2024-05-01 08:00 (a day's
-    // window) and the route items under the resource id given.
+    // The Ravex route retrieval's resources: the route list with its pointer two hours ago (one day's
+    // window up to now) and the route items under the resource id given.
     void recursosRotasRavex(int idItens) {
         t.executa(QStringLiteral("UPDATE kovra_mat.integracao_recurso SET stored_procedure = "
-                                 "'/api/roteirizacao/rotas?', ponteiro_integracao = '2024-05-01 08:00:00' "
-                                 "WHERE id_integracao_recurso = 4; "
+                                 "'/api/roteirizacao/rotas?', ponteiro_integracao = LOCALTIMESTAMP(0) - "
+                                 "interval '2 hours' WHERE id_integracao_recurso = 4; "
                                  "INSERT INTO kovra_mat.integracao_recurso (id_integracao_recurso, "
                                  "id_integracao_api, nome_recurso, stored_procedure) VALUES (%1, 1, "
                                  "'obterItensRota', '/api/roteirizacao/rotas/:id_rota/itens')")
                       .arg(idItens));
+    }
+
+    // The route retrieval's pointer, and a date-time after it as the service dates a route.
+    QDateTime ponteiroRotas() const {
+        return t
+            .valor(QStringLiteral("SELECT ponteiro_integracao FROM kovra_mat.integracao_recurso "
+                                  "WHERE id_integracao_recurso = 4"))
+            .toDateTime();
+    }
+    static std::string isoRavex(const QDateTime &momento) {
+        return momento.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz'Z'")).toStdString();
     }
 
     std::vector<LinhaLog> log() const {

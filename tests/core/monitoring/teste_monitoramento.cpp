@@ -85,11 +85,21 @@ class ServicoDeTeste : public ServicoMonitoramento {
 public:
     explicit ServicoDeTeste(RequisicaoMonitoramento r) : m_requisicao(std::move(r)) {}
     QString nome() const override { return u"Teste"_s; }
-    bool envia(MonitoramentoViagens &run) override { return run.requisita(m_requisicao).ok; }
-    bool enviaCarga(MonitoramentoViagens &run) override { return run.requisita(m_requisicao).ok; }
-    bool processaRetorno(MonitoramentoViagens &run) override { return run.requisita(m_requisicao).ok; }
+    bool envia(MonitoramentoViagens &run) override { return chama(run); }
+    bool enviaCarga(MonitoramentoViagens &run) override { return chama(run); }
+    bool processaRetorno(MonitoramentoViagens &run) override { return chama(run); }
 
 private:
+    // A call whose failure ends the command.
+    bool chama(MonitoramentoViagens &run) {
+        const Desfecho d = run.requisita(m_requisicao);
+        if (d.recusada())
+            run.recusaComoFalha(m_requisicao, d);
+        if (!d.ok())
+            throw AbortoSilencioso();
+        return true;
+    }
+
     RequisicaoMonitoramento m_requisicao;
 };
 
@@ -103,7 +113,6 @@ RequisicaoMonitoramento requisicaoTeste() {
     r.identificadorPendente = u"Teste Pendente"_s;
     r.prefixoFalha = u"Falha no teste: "_s;
     r.chaveLog = u"703"_s;
-    r.encerraComando = true;
     return r;
 }
 
@@ -125,8 +134,8 @@ TEST_F(Monitoramento, TokenRavexBuscadoUmaVezEReusadoPor120Minutos) {
     // A second command within the 120 minutes takes the stored token and sends it.
     auto segundo = run(4, 703);
     ASSERT_TRUE(segundo->Autenticacao(u"Authenticate"_s, 1));
-    EXPECT_EQ(segundo->accessToken, token);
-    EXPECT_TRUE(segundo->requisita(requisicaoTeste()).ok);
+    EXPECT_EQ(segundo->accessToken(), token);
+    EXPECT_TRUE(segundo->requisita(requisicaoTeste()).ok());
     EXPECT_EQ(servico.requisicoes(u"/ravex/token"_s).size(), 1u);
     EXPECT_EQ(servico.requisicoes(u"/ravex/api/teste"_s).at(0).cabecalhos.value(u"authorization"_s),
               u"Bearer "_s + token);
@@ -162,7 +171,7 @@ TEST_F(Monitoramento, TokenPathFindEmJsonETrafegusPorAutenticacaoBasica) {
 
     auto trafegus = run(1, 702);
     ASSERT_TRUE(trafegus->Autenticacao(u"Authenticate"_s, 3));
-    EXPECT_TRUE(trafegus->requisita(requisicaoTeste()).ok);
+    EXPECT_TRUE(trafegus->requisita(requisicaoTeste()).ok());
     EXPECT_TRUE(servico.requisicoes(u"/trafegus/auth"_s).empty()); // basic authentication asks for no token
     EXPECT_EQ(servico.requisicoes(u"/trafegus/api/teste"_s).at(0).cabecalhos.value(u"authorization"_s),
               u"Basic "_s + QString::fromLatin1("kovra.teste:senha-trafegus-1"_ba.toBase64()));
@@ -174,10 +183,8 @@ TEST_F(Monitoramento, TokenRecusadoPeloServicoEEsquecido) {
     servico.revogaTokens();
     auto m = run(4, 703);
     ASSERT_TRUE(m->Autenticacao(u"Authenticate"_s, 1));
-    RequisicaoMonitoramento r = requisicaoTeste();
-    r.encerraComando = false;
-    EXPECT_FALSE(m->requisita(r).ok);
-    EXPECT_EQ(m->vStatusCode, 401);
+    EXPECT_TRUE(m->requisita(requisicaoTeste()).falhou());
+    EXPECT_EQ(m->falha().status, 401);
     EXPECT_TRUE(
         t.valor(u"SELECT COALESCE(token, '') FROM kovra_mat.integracao_api WHERE id_integracao_api = 1"_s)
             .toString()
@@ -187,31 +194,55 @@ TEST_F(Monitoramento, TokenRecusadoPeloServicoEEsquecido) {
     auto seguinte = run(4, 703);
     ASSERT_TRUE(seguinte->Autenticacao(u"Authenticate"_s, 1));
     EXPECT_EQ(servico.requisicoes(u"/ravex/token"_s).size(), 1u);
-    EXPECT_TRUE(seguinte->requisita(requisicaoTeste()).ok);
+    EXPECT_TRUE(seguinte->requisita(requisicaoTeste()).ok());
 }
 
-TEST_F(Monitoramento, TokenRecusadoNaoEstendeAValidadeDoTokenGuardado) {
-    // A token that expired 10 minutes ago, and a service that refuses a new one.
-    t.executa(u"UPDATE kovra_mat.integracao_api SET token = 'revogado' WHERE id_integracao_api = 1;"
-              "UPDATE kovra_mat.integracao_recurso SET ponteiro_integracao = LOCALTIMESTAMP(0) - interval "
-              "'130 minutes' "
-              "WHERE id_integracao_recurso = 1"_s);
-    const QString antes = ponteiro(1);
-    servico.falha(u"POST"_s, u"/ravex/token"_s, 400, R"({"error":"invalid_grant"})");
-    auto m = run(4, 703);
-    EXPECT_FALSE(m->executa(Acao::Envia));
-    EXPECT_EQ(linhas(Cor::Vermelho), QStringList{uR"(Erro ao executar {"error":"invalid_grant"})"_s});
-    EXPECT_EQ(m->vIdentificador, u"Validação Token Pendente"_s);
-    EXPECT_EQ(m->vStatusCode, 400);
-    // One row, the failure's; the pointer, and so the old token's validity, stay where they were.
-    const auto linhasLog = log();
-    ASSERT_EQ(linhasLog.size(), 1u);
-    EXPECT_EQ(linhasLog[0].identificador, u"Atualização Token Falha INCLUSÃO"_s);
-    EXPECT_EQ(linhasLog[0].situacao, u"Integração Pendente (Falha)"_s);
-    EXPECT_EQ(linhasLog[0].resolve, 1);
-    EXPECT_EQ(ponteiro(1), antes);
-    EXPECT_EQ(t.valor(u"SELECT token FROM kovra_mat.integracao_api WHERE id_integracao_api = 1"_s).toString(),
-              u"revogado"_s);
+// A login the service refuses ends "Envia" with what its status says of the registry, and the command's
+// failure row, as any failed call does.
+TEST_F(Monitoramento, TokenRecusadoEncerraOComandoENaoEstendeOTokenGuardado) {
+    const struct {
+        int status;
+        QString corpo, texto;
+    } casos[] = {
+        {400, uR"({"error":"invalid_grant"})"_s,
+         u"Falha de Comunicação, verifique a URL no Cadastro de API"_s},
+        {401, uR"({"message":"Unauthorized"})"_s,
+         u"Acesso não Autorizado, verifique as Credenciais no Cadastro de API"_s},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.status);
+        // A token that expired 10 minutes ago, and a service that refuses a new one.
+        t.executa(
+            u"DELETE FROM kovra_mat.integracao_log;"
+            "UPDATE kovra_mat.integracao_api SET token = 'revogado' WHERE id_integracao_api = 1;"
+            "UPDATE kovra_mat.integracao_recurso SET ponteiro_integracao = LOCALTIMESTAMP(0) - interval "
+            "'130 minutes' WHERE id_integracao_recurso = 1"_s);
+        const QString antes = ponteiro(1);
+        servico.limpa();
+        servico.falha(u"POST"_s, u"/ravex/token"_s, c.status, c.corpo.toUtf8());
+        interacao.mensagens.clear();
+        auto m = run(4, 703);
+        EXPECT_FALSE(m->executa(Acao::Envia));
+        EXPECT_EQ(linhas(Cor::Vermelho), (QStringList{u"Erro ao executar "_s + c.corpo, c.texto}));
+        EXPECT_EQ(m->falha().identificador, u"Validação Token Pendente"_s);
+        EXPECT_EQ(m->falha().status, c.status);
+        // Nothing was sent without a token.
+        EXPECT_EQ(servico.requisicoes().size(), 1u);
+        // The login's row and the command's; the pointer, and so the old token's validity, stay where they
+        // were.
+        const auto linhasLog = log();
+        ASSERT_EQ(linhasLog.size(), 2u);
+        EXPECT_EQ(linhasLog[0].identificador, u"Atualização Token Falha INCLUSÃO"_s);
+        EXPECT_EQ(linhasLog[0].situacao, u"Integração Pendente (Falha)"_s);
+        EXPECT_EQ(linhasLog[0].resolve, 1);
+        EXPECT_EQ(linhasLog[1].identificador, u"Validação Token Pendente INCLUSÃO"_s);
+        EXPECT_EQ(linhasLog[1].situacao, u"Integração Pendente (Cliente)"_s);
+        EXPECT_EQ(linhasLog[1].retorno, c.texto);
+        EXPECT_EQ(ponteiro(1), antes);
+        EXPECT_EQ(
+            t.valor(u"SELECT token FROM kovra_mat.integracao_api WHERE id_integracao_api = 1"_s).toString(),
+            u"revogado"_s);
+    }
     // The next command asks again instead of reusing the revoked token.
     servico.limpa();
     EXPECT_TRUE(run(4, 703)->Autenticacao(u"Authenticate"_s, 1));
@@ -244,7 +275,7 @@ TEST_F(Monitoramento, ValidacaoDaParametrizacaoEDoEstadoDoRomaneio) {
         {"2 PathFind cancela sem liberar",
          3,
          700,
-         status.arg(2).arg(700),
+         status.arg(1).arg(700),
          Acao::Cancela,
          {u"Atenção viagem não liberada!"_s},
          u"Validação Romaneio "_s,
@@ -379,9 +410,9 @@ TEST_F(Monitoramento, ValidacaoDaParametrizacaoEDoEstadoDoRomaneio) {
         m.abre();
         EXPECT_FALSE(m.executa(c.acao));
         EXPECT_EQ(i.registros(Cor::Vermelho), c.mensagens);
-        EXPECT_EQ(m.vRecurso, c.recurso);
-        EXPECT_EQ(m.vIdentificador, c.identificador);
-        EXPECT_EQ(m.vStatusCode, 999);
+        EXPECT_EQ(m.falha().recurso, c.recurso);
+        EXPECT_EQ(m.falha().identificador, c.identificador);
+        EXPECT_EQ(m.falha().status, 999);
         // Nothing was sent, and a validation step is no resource of the registry: no log row.
         EXPECT_EQ(banco.valor(u"SELECT count(*) FROM kovra_mat.integracao_log"_s).toInt(), 0);
     }
@@ -404,7 +435,7 @@ TEST_F(Monitoramento, LayoutSemServicoFalhaNaAutenticacao) {
     EXPECT_EQ(
         linhas(Cor::Vermelho),
         (QStringList{u"Atenção, recurso login não parametrizado no Console de Integração"_s, QString()}));
-    EXPECT_EQ(semLogin->vIdentificador, u"Autenticação Pendente"_s);
+    EXPECT_EQ(semLogin->falha().identificador, u"Autenticação Pendente"_s);
     EXPECT_TRUE(servico.requisicoes().empty());
 }
 
@@ -415,7 +446,7 @@ TEST_F(Monitoramento, RecursoQueAApiNaoTem) {
         linhas(Cor::Vermelho),
         QStringList{
             u"Atenção, recurso Login não parametrizado na API 1, verifique no console de Integração."_s});
-    EXPECT_EQ(m->vIdentificador, u"Recurso Pendente"_s);
+    EXPECT_EQ(m->falha().identificador, u"Recurso Pendente"_s);
     EXPECT_TRUE(servico.requisicoes().empty());
 }
 
@@ -426,14 +457,12 @@ TEST_F(Monitoramento, RequisicaoGuardaOIdECodificaOsMarcadores) {
     r.recurso = u"TesteViagem"_s;
     r.metodo = u"PUT"_s;
     r.marcadores = {{u":id_viagem"_s, u"7/8 ?"_s}, {u":idRoute"_s, u"R1"_s}};
-    r.campoId = u"id"_s;
-    r.tabela = u"kovra_ven.romaneio"_s;
-    r.coluna = u"id_viagem_monitoramento"_s;
-    r.colunaChave = u"sequencial_romaneio"_s;
-    r.chave = 703;
+    r.membroId = u"id"_s;
+    r.gravacao = {
+        u"kovra_ven.romaneio"_s, u"sequencial_romaneio"_s, 703, u"id_viagem_monitoramento"_s, {}, {}};
     r.chaveLog = QString(); // the returned id
-    const RespostaMonitoramento resposta = m->requisita(r);
-    ASSERT_TRUE(resposta.ok);
+    const Desfecho resposta = m->requisita(r);
+    ASSERT_TRUE(resposta.ok());
     const auto recebidas = servico.requisicoes();
     ASSERT_EQ(recebidas.back().metodo, u"PUT"_s);
     EXPECT_EQ(recebidas.back().alvo, u"/ravex/api/teste/7%2F8%20%3F/R1"_s);
@@ -490,7 +519,7 @@ TEST_F(Monitoramento, FalhaQueEncerraOComandoETextosPorStatus) {
             uR"(Falha no teste: {"success":false,"message":"recusado"}, verifique no console de integração)"_s);
         EXPECT_EQ(interacao.mensagens.back().texto, c.texto);
         EXPECT_EQ(interacao.mensagens.back().cor, c.cor);
-        EXPECT_EQ(m->vStatusCode, c.status);
+        EXPECT_EQ(m->falha().status, c.status);
         // The command logs the failure under the request's resource (after a 401 the next command fetched
         // a new token first: its row is not this one).
         auto linhasLog = log();
@@ -568,10 +597,12 @@ TEST(MonitoramentoRede, CertificadoNaoConfiavelFalhaUmaVez) {
     m.abre();
     EXPECT_FALSE(m.executa(Acao::Envia));
     EXPECT_TRUE(falso.requisicoes().empty()); // the handshake failed: nothing was sent
-    EXPECT_EQ(m.vStatusCode, 0);
-    EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra_mat.integracao_log"_s).toInt(), 1);
-    EXPECT_EQ(t.valor(u"SELECT identificador FROM kovra_mat.integracao_log"_s).toString(),
-              u"Atualização Token Falha INCLUSÃO"_s);
+    EXPECT_EQ(m.falha().status, 0);
+    // The login's row, then the command's: no token, nothing else was tried.
+    EXPECT_EQ(t.valor(u"SELECT string_agg(identificador, '; ' ORDER BY id_integracao_log) "
+                      "FROM kovra_mat.integracao_log"_s)
+                  .toString(),
+              u"Atualização Token Falha INCLUSÃO; Validação Token Pendente INCLUSÃO"_s);
 }
 
 TEST(MonitoramentoRede, ServidorQueNaoRespondeFalhaNoTempoLimite) {
@@ -586,9 +617,9 @@ TEST(MonitoramentoRede, ServidorQueNaoRespondeFalhaNoTempoLimite) {
     m.abre();
     QElapsedTimer relogio;
     relogio.start();
-    EXPECT_FALSE(m.Autenticacao(u"Authenticate"_s, 1));
+    EXPECT_THROW(m.Autenticacao(u"Authenticate"_s, 1), AbortoSilencioso);
     EXPECT_LT(relogio.elapsed(), 4000);
-    EXPECT_EQ(m.vIdentificador, u"Validação Token Pendente"_s);
+    EXPECT_EQ(m.falha().identificador, u"Validação Token Pendente"_s);
     EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra_mat.integracao_log"_s).toInt(), 1);
 }
 

@@ -1,6 +1,5 @@
 #include "monitoring/apisul/ServicoApisul.h"
 
-#include "common/Configuracao.h"
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "monitoring/MonitoramentoViagens.h"
@@ -19,8 +18,8 @@ const QString kRecurso = QStringLiteral("SMP");
 const QString kSemSMP = QStringLiteral("Romaneio não possui SMP, necessita ser enviado");
 
 // The SMP service's address is a deployment setting, not a row of the API registry.
-QString enderecoSMP() {
-    return Configuracao().valor(QStringLiteral("Apisul/EnderecoSMP")).toString().trimmed();
+QString enderecoSMP(const MonitoramentoViagens &run) {
+    return run.configuracao().valor(QStringLiteral("Apisul/EnderecoSMP")).toString().trimmed();
 }
 
 // The Apisul access number: the registry's token of the resource "SMP", an integer.
@@ -210,14 +209,14 @@ SMPModeloIntegracao montaSMP(MonitoramentoViagens &run) {
 }
 
 // The manifest's SMP as the service knows it (number and year, read as integers).
-template <class T> T smpDoRomaneio(const MonitoramentoViagens &run) {
+template <class T> T smpDoRomaneio(const StatusRomaneio &status) {
     bool numeroOk = false, anoOk = false;
     T smp;
-    smp.NumeroSMP = run.NumeroSMP.toInt(&numeroOk);
-    smp.AnoSMP = run.AnoSMP.toShort(&anoOk);
+    smp.NumeroSMP = status.NumeroSMP.toInt(&numeroOk);
+    smp.AnoSMP = status.AnoSMP.toShort(&anoOk);
     if (!numeroOk || !anoOk)
-        throw Erro(QStringLiteral("SMP do romaneio inválida: ") + run.NumeroSMP + QLatin1Char('/') +
-                   run.AnoSMP);
+        throw Erro(QStringLiteral("SMP do romaneio inválida: ") + status.NumeroSMP + QLatin1Char('/') +
+                   status.AnoSMP);
     return smp;
 }
 
@@ -232,12 +231,25 @@ bool recusou(MonitoramentoViagens &run, const QString &identificador, const Reto
 }
 
 // Whether the manifest has an SMP to look up or cancel; tells the user when it has none.
-bool temSMP(MonitoramentoViagens &run) {
-    run.leStatusRomaneio();
-    if (!run.NumeroSMP.isEmpty())
+bool temSMP(MonitoramentoViagens &run, const StatusRomaneio &status) {
+    if (!status.NumeroSMP.isEmpty())
         return true;
     run.exibirLog(kSemSMP, Cor::Azul);
     return false;
+}
+
+// The manifest's SMP ("number/year") and, when the service said it, its monitoring state.
+void gravaSMP(MonitoramentoViagens &run, const QString &smp, const QVariant &status) {
+    Consulta grava(run.banco(),
+                   QStringLiteral("UPDATE kovra_ven.romaneio SET status_monitoramento = CASE WHEN "
+                                  "CAST(:tem_status AS integer) = 1 THEN CAST(:status_monitoramento AS "
+                                  "integer) ELSE status_monitoramento END, id_integracao_apisul = "
+                                  ":id_integracao_apisul WHERE sequencial_romaneio = :sequencial_romaneio"));
+    grava.param(QStringLiteral("tem_status"), status.isNull() ? 0 : 1)
+        .param(QStringLiteral("status_monitoramento"), status)
+        .param(QStringLiteral("id_integracao_apisul"), smp)
+        .param(QStringLiteral("sequencial_romaneio"), static_cast<qint64>(run.vSequencialRomaneio))
+        .executaProtegida();
 }
 
 // A look-up or cancellation of the manifest's SMP, through a proxy of its own (the InsereSMP request kept
@@ -247,7 +259,7 @@ std::optional<R> chamaSMP(MonitoramentoViagens &run, const QString &identificado
                           F chamada) {
     R retorno;
     try {
-        ISMP servico(run.cliente(), enderecoSMP());
+        ISMP servico(run.cliente(), enderecoSMP(run));
         retorno = chamada(servico);
     } catch (const Erro &e) {
         falhaChamada(run, identificador, e.mensagem(), QString(), statusFalha);
@@ -262,12 +274,24 @@ std::optional<R> chamaSMP(MonitoramentoViagens &run, const QString &identificado
 
 bool ServicoApisul::envia(MonitoramentoViagens &run) {
     const QString identificador = QStringLiteral("InsereSMP");
-    run.leStatusRomaneio();
-    if (!run.AnoSMP.isEmpty()) {
+    if (!run.leStatusRomaneio().AnoSMP.isEmpty()) {
         run.exibirLog(QStringLiteral("Romaneio já possui SMP"), Cor::Verde);
         return true;
     }
-    ISMP servico(run.cliente(), enderecoSMP());
+    // An SMP Apisul inserted whose number the ERP could not keep is taken now, not inserted a second time.
+    const QString identificadorSMP = QStringLiteral("InsereSMP Romaneio: ") + run.chaveRomaneio();
+    LogIntegracao &log = run.log();
+    const LogIntegracao::IdNaoGravado pendente =
+        log.idNaoGravado(run.parametrosIntegracao(kRecurso).id_integracao_recurso, identificadorSMP);
+    if (!pendente.id.isEmpty()) {
+        gravaSMP(run, pendente.id, QVariant());
+        log.marcaResolvido(pendente.idLog);
+        run.exibirLog(QStringLiteral("SMP ") + pendente.id +
+                          QStringLiteral(" já inserida na Apisul, gravada no romaneio."),
+                      Cor::Verde);
+        return true;
+    }
+    ISMP servico(run.cliente(), enderecoSMP(run));
     try {
         run.exibirLog(QStringLiteral("Enviando Romaneio:") + run.chaveRomaneio(), Cor::Preto);
         const qint32 token = tokenApisul(run);
@@ -275,28 +299,35 @@ bool ServicoApisul::envia(MonitoramentoViagens &run) {
         if (recusou(run, identificador, retorno, servico.requisicaoRegistrada()))
             return false;
         exibeMensagens(run, retorno.MensagensSucesso, Cor::Verde);
+        // Accepted without the number and year it is kept under: nothing could look it up or cancel it.
+        if (!retorno.NumeroSMP || !retorno.AnoSMP) {
+            run.registraFalha(
+                {999, kRecurso, servico.requisicaoRegistrada(), identificador},
+                QStringLiteral("Atenção! A Apisul aceitou o romaneio sem informar o número e o ano "
+                               "da SMP, verifique no console de integração"));
+            registra(run, identificador, run.textoProgresso(), servico.requisicaoRegistrada(), 999);
+            return false;
+        }
         // An accepted SMP is kept on the manifest whether or not the service sent a success message with
         // it: without its number and year it could neither be looked up nor cancelled, and the next
         // "Envia" would insert a second one. The state is the code of the last success message.
         QVariant status;
         if (!retorno.MensagensSucesso.empty() && retorno.MensagensSucesso.back().Codigo)
             status = *retorno.MensagensSucesso.back().Codigo;
-        QVariant smp;
-        if (retorno.NumeroSMP && retorno.AnoSMP)
-            smp = QString(QString::number(*retorno.NumeroSMP) + QLatin1Char('/') +
-                          QString::number(*retorno.AnoSMP));
-        Consulta grava(
-            run.banco(),
-            QStringLiteral("UPDATE kovra_ven.romaneio SET status_monitoramento = CASE WHEN "
-                           "CAST(:tem_status AS integer) = 1 THEN CAST(:status_monitoramento AS "
-                           "integer) ELSE status_monitoramento END, id_integracao_apisul = "
-                           "COALESCE(CAST(:id_integracao_apisul AS varchar), id_integracao_apisul) "
-                           "WHERE sequencial_romaneio = :sequencial_romaneio"));
-        grava.param(QStringLiteral("tem_status"), status.isNull() ? 0 : 1)
-            .param(QStringLiteral("status_monitoramento"), status)
-            .param(QStringLiteral("id_integracao_apisul"), smp)
-            .param(QStringLiteral("sequencial_romaneio"), run.vSequencialRomaneio)
-            .executaProtegida();
+        const QString smp =
+            QString::number(*retorno.NumeroSMP) + QLatin1Char('/') + QString::number(*retorno.AnoSMP);
+        try {
+            gravaSMP(run, smp, status);
+        } catch (const Erro &e) {
+            // Apisul has the SMP and the manifest does not: the number goes to the log, where the next
+            // "Envia" takes it, and the operator is told.
+            run.registraFalha({999, kRecurso, servico.requisicaoRegistrada(), identificador},
+                              mensagemIdNaoGravado(identificador, smp, e.mensagem()));
+            run.GravaLogIntegracao(kRecurso, 0, LogIntegracao::identificadorIdNaoGravado(identificadorSMP),
+                                   run.textoProgresso(), servico.requisicaoRegistrada(), smp, 999,
+                                   run.vIdApi);
+            return false;
+        }
         exibeMensagens(run, retorno.MensagensAviso, Cor::Azul);
         run.exibirLog(QStringLiteral("SMP Inserido"), Cor::Verde);
         registra(run, identificador, run.textoProgresso(), servico.requisicaoRegistrada(), 200);
@@ -308,12 +339,13 @@ bool ServicoApisul::envia(MonitoramentoViagens &run) {
 
 bool ServicoApisul::resolve(MonitoramentoViagens &run, int) {
     const QString identificador = QStringLiteral("BuscaSMP");
-    if (!temSMP(run))
+    const StatusRomaneio status = run.leStatusRomaneio();
+    if (!temSMP(run, status))
         return true;
     run.exibirLog(QStringLiteral("Iniciando Busca Romaneio:") + run.chaveRomaneio(), Cor::Preto);
     const qint32 token = tokenApisul(run);
     const auto retorno = chamaSMP<RetornoBuscaSMP>(run, identificador, 500, [&](ISMP &servico) {
-        return servico.BuscaSMP(token, smpDoRomaneio<BuscaSMPModeloIntegracao>(run));
+        return servico.BuscaSMP(token, smpDoRomaneio<BuscaSMPModeloIntegracao>(status));
     });
     if (!retorno)
         return false;
@@ -325,11 +357,12 @@ bool ServicoApisul::resolve(MonitoramentoViagens &run, int) {
 bool ServicoApisul::cancela(MonitoramentoViagens &run, int) {
     const QString identificador = QStringLiteral("CancelamentoSMP");
     const qint32 token = tokenApisul(run);
-    if (!temSMP(run))
+    const StatusRomaneio status = run.leStatusRomaneio();
+    if (!temSMP(run, status))
         return true;
     run.exibirLog(QStringLiteral("Cancelando Romaneio:") + run.chaveRomaneio(), Cor::Preto);
     const auto retorno = chamaSMP<RetornoCancelaSMP>(run, identificador, 400, [&](ISMP &servico) {
-        return servico.CancelaSMP(token, smpDoRomaneio<CancelaSMPModeloIntegracao>(run));
+        return servico.CancelaSMP(token, smpDoRomaneio<CancelaSMPModeloIntegracao>(status));
     });
     if (!retorno)
         return false;

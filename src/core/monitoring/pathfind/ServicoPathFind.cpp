@@ -1,5 +1,6 @@
 #include "monitoring/pathfind/ServicoPathFind.h"
 
+#include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "monitoring/MonitoramentoViagens.h"
 
@@ -24,26 +25,49 @@ std::optional<QString> statusDe(const RespostaHttp &resposta) {
     return QString::fromStdString(status.dump());
 }
 
-bool statusE(const RespostaHttp &resposta, const char *esperado) {
-    const auto status = statusDe(resposta);
-    return status && *status == QLatin1String(esperado);
-}
+class PoliticaPathFind : public PoliticaServico {
+public:
+    ClasseDesfecho classifica(const RequisicaoMonitoramento &r, const RespostaHttp &resposta,
+                              QString &) const override {
+        const auto status = statusDe(resposta);
+        if (resposta.status >= 500 || !status)
+            return ClasseDesfecho::Falhou;
+        const bool ok = (r.statusEsperado == 0 || resposta.status == r.statusEsperado) &&
+                        (r.valorEsperado.isEmpty() || *status == r.valorEsperado);
+        return ok ? ClasseDesfecho::Ok : ClasseDesfecho::Recusada;
+    }
+    // The log keeps the URL called, and a failure says so.
+    QString envio(const RequisicaoHttp &pedido) const override { return pedido.url; }
+    QString envioFalha(const RequisicaoHttp &pedido) const override {
+        return QStringLiteral("Apenas url: ") + pedido.url;
+    }
+    bool portador() const override { return true; }
+};
 
-// A PathFind call: its log row keeps the URL called, the success moves the manifest's monitoring state,
-// the key is the manifest.
+// A PathFind call: its success moves the manifest's monitoring state, the key is the manifest.
 RequisicaoMonitoramento requisicaoPathFind(MonitoramentoViagens &run, const QString &recurso,
                                            const QString &nome, int novoStatus) {
     RequisicaoMonitoramento r;
     r.recurso = recurso;
     r.nome = nome;
-    r.urlComoEnvio = true;
-    r.valorGravado = novoStatus;
-    r.tabela = QStringLiteral("kovra_ven.romaneio");
-    r.coluna = QStringLiteral("status_monitoramento");
-    r.colunaChave = QStringLiteral("sequencial_romaneio");
-    r.chave = run.vSequencialRomaneio;
+    r.gravacao = {QStringLiteral("kovra_ven.romaneio"),
+                  QStringLiteral("sequencial_romaneio"),
+                  run.vSequencialRomaneio,
+                  QStringLiteral("status_monitoramento"),
+                  novoStatus,
+                  {}};
     r.chaveLog = run.chaveRomaneio();
     return r;
+}
+
+// A step that cannot be declined: anything but its success ends the command.
+bool exige(MonitoramentoViagens &run, const RequisicaoMonitoramento &r) {
+    const Desfecho d = run.requisita(r);
+    if (d.recusada())
+        run.recusaComoFalha(r, d);
+    if (!d.ok())
+        throw AbortoSilencioso();
+    return true;
 }
 
 // The route of the manifest as its first order row has it (Q_Romaneio).
@@ -77,14 +101,13 @@ bool ConfirmarCarregamento(MonitoramentoViagens &run) {
                                                    QStringLiteral("ConfirmarCarregamento"), 1);
     r.mensagemInicio = QStringLiteral("Enviando Carregamento dos Pedidos");
     r.corpo = QByteArray::fromStdString(Json::array({carga}).dump());
-    r.sucesso = [](const RespostaHttp &resposta) { return resposta.status == 200; };
+    r.statusEsperado = 200;
     r.mensagemSucesso = QStringLiteral("Carregamento de Pedidos confirmado");
     r.identificadorSucesso = QStringLiteral("Confirmação de Careregamento Concluído");
     r.identificadorPendente = QStringLiteral("Confirmação de Careregamento Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha na Confirmação do Carregamento de Pedidos - ");
     r.sufixoFalha = QStringLiteral(", verique no console de integração");
-    r.encerraComando = true;
-    return run.requisita(r).ok;
+    return exige(run, r);
 }
 
 bool LiberarViagem(MonitoramentoViagens &run, const QString &recurso) {
@@ -92,7 +115,7 @@ bool LiberarViagem(MonitoramentoViagens &run, const QString &recurso) {
     r.mensagemInicio = QStringLiteral("Enviando Liberação de Viagem");
     r.marcadores = {{QStringLiteral(":idRoute"), rotaRomaneio(run)}};
     r.corpo = "{}";
-    r.sucesso = [](const RespostaHttp &resposta) { return resposta.status == 202; };
+    r.statusEsperado = 202;
     r.mensagemSucesso =
         QStringLiteral("Liberação de Viagem enviada, utilize o botão Resolve para verificar se "
                        "a Viagem foi Liberada pelo sistema de monitoramento");
@@ -102,8 +125,7 @@ bool LiberarViagem(MonitoramentoViagens &run, const QString &recurso) {
     r.identificadorPendente = QStringLiteral("Liberação de Viagem Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha na Liberação da Viagem - ");
     r.sufixoFalha = QString(QLatin1String(""));
-    r.encerraComando = true;
-    return run.requisita(r).ok;
+    return exige(run, r);
 }
 
 bool ConsultarLiberacaoViagem(MonitoramentoViagens &run) {
@@ -112,21 +134,19 @@ bool ConsultarLiberacaoViagem(MonitoramentoViagens &run) {
     r.mensagemInicio = QStringLiteral("Consultando Liberação de Viagem");
     r.metodo = QStringLiteral("GET");
     r.marcadores = {{QStringLiteral(":idRoute"), rotaRomaneio(run)}};
-    r.sucesso = [](const RespostaHttp &resposta) { return statusE(resposta, "DONE"); };
+    r.valorEsperado = QStringLiteral("DONE");
     // Any other status: the release is still being processed, ask again later.
-    r.recusada = [](const RespostaHttp &resposta) { return statusDe(resposta).has_value(); };
-    r.mensagemRecusa = [](const RespostaHttp &) {
-        return QStringLiteral("Processo de Liberação Viagem pendente no Pathfind");
-    };
+    r.mensagemRecusa = QStringLiteral("Processo de Liberação Viagem pendente no Pathfind");
     r.corRecusa = Cor::Destaque;
     r.mensagemSucesso = QStringLiteral("Processo de Liberação de Viagem Concluído");
     r.identificadorSucesso = QStringLiteral("Processo de Liberação de Viagem Concluído");
     r.identificadorPendente = QStringLiteral("Processo de Liberação de Viagem Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha na Liberação da Viagem - ");
     r.sufixoFalha = QString(QLatin1String(""));
-    r.encerraComando = true;
-    const RespostaMonitoramento resposta = run.requisita(r);
-    return resposta.ok || resposta.recusada;
+    const Desfecho d = run.requisita(r);
+    if (d.falhou())
+        throw AbortoSilencioso();
+    return true;
 }
 
 bool ReverterLiberacaoViagem(MonitoramentoViagens &run) {
@@ -135,21 +155,27 @@ bool ReverterLiberacaoViagem(MonitoramentoViagens &run) {
     r.mensagemInicio = QStringLiteral("Cancelando Liberação de Viagem");
     r.marcadores = {{QStringLiteral(":idRoute"), rotaRomaneio(run)}};
     r.corpo = "{}";
-    r.sucesso = [](const RespostaHttp &resposta) { return statusE(resposta, "REVERTED"); };
-    r.recusada = [](const RespostaHttp &resposta) { return statusDe(resposta).has_value(); };
-    r.mensagemRecusa = [](const RespostaHttp &resposta) -> QString {
-        return QStringLiteral("statuscode: ") + QString::number(resposta.status) +
-               QStringLiteral(" error: ") + resposta.texto();
-    };
+    r.valorEsperado = QStringLiteral("REVERTED");
     r.mensagemSucesso = QStringLiteral("Liberação de Viagem Cancelada");
     r.identificadorSucesso = QStringLiteral("Processo de Cancelamento da Liberação de Viagem Concluído");
     r.identificadorPendente = QStringLiteral("Processo de Cancelamento da Liberação de Viagem Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Cancelamento da Liberação da Viagem - ");
     r.sufixoFalha = QString(QLatin1String(""));
-    return run.requisita(r).ok;
+    const Desfecho d = run.requisita(r);
+    // Any other status: the service's answer as it came, and the release stays.
+    if (d.recusada())
+        run.exibirLog(QStringLiteral("statuscode: ") + QString::number(d.status) +
+                          QStringLiteral(" error: ") + d.texto,
+                      Cor::Vermelho);
+    return d.ok();
 }
 
 } // namespace
+
+const PoliticaServico &ServicoPathFind::politica() const {
+    static const PoliticaPathFind pathFind;
+    return pathFind;
+}
 
 bool ServicoPathFind::envia(MonitoramentoViagens &run) {
     // From "Envia" the release is asked under the registry's resource "consultarliberacaoViagem", from

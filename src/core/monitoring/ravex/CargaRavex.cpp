@@ -48,14 +48,16 @@ std::optional<LinhaConsulta> linhaVeiculo(const MonitoramentoViagens &run, const
 
 // A registration of the vehicle flow that Ravex declines or that fails ends the command: the vehicle cannot
 // be sent without it.
-void registroEncerraComando(RequisicaoMonitoramento &r) {
-    r.recusada = nullptr;
-    r.encerraComando = true;
+void exigeRegistro(MonitoramentoViagens &run, const RequisicaoMonitoramento &r, const Desfecho &d) {
+    if (d.recusada())
+        run.recusaComoFalha(r, d);
+    if (!d.ok())
+        throw AbortoSilencioso();
 }
 
 } // namespace
 
-CargaRavex::CargaRavex(MonitoramentoViagens &run) : m_run(run), m_regional(Configuracao().regional()) {}
+CargaRavex::CargaRavex(MonitoramentoViagens &run) : m_run(run), m_regional(run.configuracao().regional()) {}
 
 std::optional<LinhaConsulta> CargaRavex::tipoVeiculo() const {
     return linhaVeiculo(m_run, kTipoVeiculo);
@@ -82,7 +84,7 @@ bool CargaRavex::envia() {
     }
     if (!m_existeTransportadora && semValor(dadosVeiculo->value(QStringLiteral("equipamentoid"))))
         return enviarVeiculoRavex(*dadosVeiculo);
-    return !m_run.vErro;
+    return !m_run.erro();
 }
 
 bool CargaRavex::enviarTipoVeiculo(const LinhaConsulta &tipo) {
@@ -103,8 +105,8 @@ bool CargaRavex::enviarTipoVeiculo(const LinhaConsulta &tipo) {
     r.chaveLog = textoValor(tipo.value(QStringLiteral("codigo_tipo")), m_regional);
     r.identificadorPendente = QStringLiteral("Envio de Tipo Veículo Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Tipo Veículo - ");
-    registroEncerraComando(r);
-    return m_run.requisita(r).ok;
+    exigeRegistro(m_run, r, m_run.requisita(r));
+    return true;
 }
 
 bool CargaRavex::localizarTransportadora(const LinhaConsulta &tipo, const LinhaConsulta &veiculo) {
@@ -113,23 +115,26 @@ bool CargaRavex::localizarTransportadora(const LinhaConsulta &tipo, const LinhaC
     r.metodo = QStringLiteral("GET");
     r.sufixoUrl = tipo.value(QStringLiteral("cnpj_cpf")).toString();
     // Any answer but a success means Ravex does not know the carrier: only a failed call fails.
-    r.recusada = [](const RespostaHttp &) { return true; };
-    r.mensagemRecusa = [](const RespostaHttp &) { return QStringLiteral("Transportadora não localizada"); };
+    r.consulta = true;
+    r.mensagemRecusa = QStringLiteral("Transportadora não localizada");
     r.corRecusa = Cor::Destaque;
-    r.campoId = QStringLiteral("id");
-    r.tabela = QStringLiteral("kovra_fro.proprietario");
-    r.coluna = QStringLiteral("id_integracao_ravex");
-    r.colunaChave = QStringLiteral("codigo_proprietario");
-    r.chave = veiculo.value(QStringLiteral("codigo_proprietario"));
+    r.membroId = QStringLiteral("id");
+    r.gravacao = {QStringLiteral("kovra_fro.proprietario"),
+                  QStringLiteral("codigo_proprietario"),
+                  veiculo.value(QStringLiteral("codigo_proprietario")),
+                  QStringLiteral("id_integracao_ravex"),
+                  QVariant(),
+                  {}};
     r.mensagemSucesso = QStringLiteral("Atualização Transportadora enviado com sucesso...");
     r.identificadorRetornado = true;
     r.chaveLog = textoValor(veiculo.value(QStringLiteral("codigo_proprietario")), m_regional);
     r.identificadorPendente = QStringLiteral("Consulta de Transportadora Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha na Consulta da Transportadora - ");
-    r.encerraComando = true;
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    m_existeTransportadora = resposta.ok;
-    return resposta.ok || resposta.recusada;
+    const Desfecho d = m_run.requisita(r);
+    if (d.falhou())
+        throw AbortoSilencioso();
+    m_existeTransportadora = d.ok();
+    return true;
 }
 
 bool CargaRavex::enviarVeiculoRavex(const LinhaConsulta &veiculo) {
@@ -154,6 +159,6 @@ bool CargaRavex::enviarVeiculoRavex(const LinhaConsulta &veiculo) {
     r.chaveLog = textoValor(veiculo.value(QStringLiteral("codigo_equipamento")), m_regional);
     r.identificadorPendente = QStringLiteral("Envio de Veículo Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Veículo - ");
-    registroEncerraComando(r);
-    return m_run.requisita(r).ok;
+    exigeRegistro(m_run, r, m_run.requisita(r));
+    return true;
 }

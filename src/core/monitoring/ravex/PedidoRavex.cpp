@@ -7,7 +7,6 @@
 #include "monitoring/ravex/RequisicaoRavex.h"
 #include "routing/RegrasItemPedido.h"
 
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <utility>
 
@@ -86,44 +85,29 @@ const QString kLista =
     QStringLiteral("AND EXISTS (SELECT 1 FROM kovra.clausula_in ci WHERE ci.chave = 1 "
                    "AND ci.sessao = pg_backend_pid() AND ci.numero = %1.sequencial_pedido)");
 
-// A registration that Ravex declines is a failure like any other: the order cannot go without it.
-RequisicaoMonitoramento registro(const QString &recurso) {
-    RequisicaoMonitoramento r = requisicaoRavex(recurso);
-    r.recusada = nullptr;
-    return r;
-}
-
 // A lookup of the state or the city: what Ravex does not know is no failure (the client's registration
 // then stops for want of a city), nor is a resource the registry lacks a reason to end the command.
 RequisicaoMonitoramento consultaLocal(const QString &recurso, const QString &naoEncontrado) {
     RequisicaoMonitoramento r = requisicaoRavex(recurso);
     r.metodo = QStringLiteral("GET");
-    r.semRecursoEncerra = false;
-    // Any JSON answer but a success means "not found"; a reply that is no JSON is a failed call.
-    r.recusada = [](const RespostaHttp &resposta) {
-        return !nlohmann::ordered_json::parse(resposta.corpo.toStdString(), nullptr, false).is_discarded();
-    };
-    r.mensagemRecusa = [naoEncontrado](const RespostaHttp &) { return naoEncontrado; };
+    r.recursoOpcional = true;
+    r.consulta = true;
+    r.mensagemRecusa = naoEncontrado;
     r.corRecusa = Cor::Destaque;
-    r.campoId = QStringLiteral("id");
+    r.membroId = QStringLiteral("id");
     return r;
 }
 
-// A Ravex id as the ERP keeps it (an integer column): none when the reply brought none; a reply whose id
-// is no number makes the call a failure instead of a write the database refuses later.
-QVariant idRavex(const QString &id) {
-    if (id.isEmpty())
-        return QVariant();
-    bool ok = false;
-    const qint64 numero = id.toLongLong(&ok);
-    if (!ok || numero < std::numeric_limits<qint32>::min() || numero > std::numeric_limits<qint32>::max())
-        throw Erro(QStringLiteral("Id Ravex inválido: ") + id);
-    return numero;
+// A registration Ravex declined is a failure like any other: the order cannot go without it.
+bool registrado(MonitoramentoViagens &run, const RequisicaoMonitoramento &r, const Desfecho &d) {
+    if (d.recusada())
+        run.recusaComoFalha(r, d);
+    return d.ok();
 }
 
 } // namespace
 
-PedidoRavex::PedidoRavex(MonitoramentoViagens &run) : m_run(run), m_regional(Configuracao().regional()) {}
+PedidoRavex::PedidoRavex(MonitoramentoViagens &run) : m_run(run), m_regional(run.configuracao().regional()) {}
 
 QString PedidoRavex::numeroPedido() const {
     return QString::number(static_cast<qint64>(m_run.vSequencialPedido));
@@ -237,29 +221,8 @@ bool PedidoRavex::enviaPedido() {
         pedido = abre();
         itensPedido = itens();
     }
-    // The ids Ravex gives the order and its items are kept together and written with the order's mark in
-    // one statement, whichever way the order ends: a failure keeps what was registered before it.
-    m_idsPendentes = IdsPendentes();
-    bool integrado = false;
-    try {
-        if (!enviaPedidoEItens(pedido, itensPedido, integrado)) {
-            gravaIdsPedido(false);
-            return false;
-        }
-    } catch (...) {
-        gravaIdsPedido(false);
-        throw;
-    }
-    gravaIdsPedido(integrado);
-    if (integrado)
-        m_run.exibirLog(QStringLiteral("Pedido ") + numeroPedido() +
-                            QStringLiteral(" integrado com sucesso..."),
-                        Cor::Verde);
-    return true;
-}
-
-bool PedidoRavex::enviaPedidoEItens(const LinhaConsulta &pedido, std::vector<LinhaConsulta> &itensPedido,
-                                    bool &integrado) {
+    // Each id Ravex gives the order and its items is kept the moment it arrives, with its log row: a
+    // command killed between two calls resumes after the last one instead of registering it again.
     if (semValor(pedido.value(QStringLiteral("ped_integracao_ravex")))) {
         const QString id = enviarPedido(pedido);
         if (id.isNull())
@@ -268,7 +231,6 @@ bool PedidoRavex::enviaPedidoEItens(const LinhaConsulta &pedido, std::vector<Lin
         for (LinhaConsulta &item : itensPedido)
             item.insert(QStringLiteral("ped_integracao_ravex"), id);
     }
-
     int enviados = 0;
     for (const LinhaConsulta &item : itensPedido) {
         if (semValor(item.value(QStringLiteral("item_integracao_ravex"))) && !enviarItensPedido(item))
@@ -277,12 +239,16 @@ bool PedidoRavex::enviaPedidoEItens(const LinhaConsulta &pedido, std::vector<Lin
     }
     const int total =
         itensPedido.empty() ? 0 : itensPedido.front().value(QStringLiteral("total_registro")).toInt();
-    integrado = enviados == total;
+    if (enviados != total)
+        return true;
+    marcaEnviado();
+    m_run.exibirLog(QStringLiteral("Pedido ") + numeroPedido() + QStringLiteral(" integrado com sucesso..."),
+                    Cor::Verde);
     return true;
 }
 
 bool PedidoRavex::enviarGrupoReferencia(const LinhaConsulta &pedido) {
-    RequisicaoMonitoramento r = registro(QStringLiteral("enviarGrupoReferencia"));
+    RequisicaoMonitoramento r = requisicaoRavex(QStringLiteral("enviarGrupoReferencia"));
     r.mensagemInicio = QStringLiteral("Enviando Tipo de Cliente...");
     // The group is named after the client's own type, whichever order the screen shows.
     r.corpo = corpoJson(pedido, {{"nome", "descricao_tipo_cliente", TipoMembro::Texto}}, m_regional);
@@ -294,9 +260,10 @@ bool PedidoRavex::enviarGrupoReferencia(const LinhaConsulta &pedido) {
     r.chaveLog = QStringLiteral("");
     r.identificadorPendente = QStringLiteral("Envio de Grupo de Referência Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Grupo de Referência - ");
-    r.encerraComando = true;
     m_loteValido = false;
-    return m_run.requisita(r).ok;
+    if (!registrado(m_run, r, m_run.requisita(r)))
+        throw AbortoSilencioso();
+    return true;
 }
 
 namespace {
@@ -306,12 +273,13 @@ void guardaIdLocal(RequisicaoMonitoramento &r, const LinhaConsulta &pedido, cons
     const bool localEntrega =
         pedido.value(QStringLiteral("identificauf")).toString() == QLatin1String("localEntrega") &&
         !semValor(pedido.value(QStringLiteral("sequencial_local_entrega")));
-    r.tabela = localEntrega ? QStringLiteral("kovra_fin.local_entrega") : QStringLiteral("kovra_fin.cliente");
-    r.coluna = QString::fromLatin1(coluna);
-    r.colunaChave =
+    r.gravacao.tabela =
+        localEntrega ? QStringLiteral("kovra_fin.local_entrega") : QStringLiteral("kovra_fin.cliente");
+    r.gravacao.coluna = QString::fromLatin1(coluna);
+    r.gravacao.colunaChave =
         localEntrega ? QStringLiteral("sequencial_local_entrega") : QStringLiteral("codigo_cliente");
-    r.chave = pedido.value(localEntrega ? QStringLiteral("sequencial_local_entrega")
-                                        : QStringLiteral("codigo_cliente"));
+    r.gravacao.chave = pedido.value(localEntrega ? QStringLiteral("sequencial_local_entrega")
+                                                 : QStringLiteral("codigo_cliente"));
 }
 
 } // namespace
@@ -329,10 +297,10 @@ bool PedidoRavex::ObterEstado(const LinhaConsulta &pedido) {
     r.chaveLog = numeroPedido();
     r.identificadorPendente = QStringLiteral("Localiza ObterEstado Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no ObterEstado - ");
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    if (resposta.ok)
+    const Desfecho d = m_run.requisita(r);
+    if (d.ok())
         m_loteValido = false;
-    return resposta.ok || resposta.recusada;
+    return !d.falhou();
 }
 
 bool PedidoRavex::ObterCidade(const LinhaConsulta &pedido) {
@@ -350,24 +318,24 @@ bool PedidoRavex::ObterCidade(const LinhaConsulta &pedido) {
     // A failed city lookup shows the reply as it came.
     r.identificadorPendente = QStringLiteral("Localiza ObterCidade Pendente");
     r.sufixoFalha.clear();
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    if (resposta.ok)
+    const Desfecho d = m_run.requisita(r);
+    if (d.ok())
         m_loteValido = false;
-    return resposta.ok || resposta.recusada;
+    return !d.falhou();
 }
 
 void PedidoRavex::enviarPontoReferencia(const LinhaConsulta &pedido) {
     if (semValor(pedido.value(QStringLiteral("id_cidade_ravex")))) {
         m_run.registraFalha(
-            999, QStringLiteral("enviarPontoReferencia"), QString(),
-            QStringLiteral("Envio de Ponto de Referência Pendente"),
+            {999, QStringLiteral("enviarPontoReferencia"), QString(),
+             QStringLiteral("Envio de Ponto de Referência Pendente")},
             QStringLiteral("cidadeId não encontrada, verifique se a cidade informada do cliente "
                            "possui cadastro na plataforma Ravex e envie novamente."));
         throw AbortoSilencioso();
     }
     LinhaConsulta dados = pedido;
     dados.insert(QStringLiteral("tipopessoa"), QStringLiteral("F"));
-    RequisicaoMonitoramento r = registro(QStringLiteral("enviarPontoReferencia"));
+    RequisicaoMonitoramento r = requisicaoRavex(QStringLiteral("enviarPontoReferencia"));
     r.mensagemInicio = QStringLiteral("Enviando Ponto de Referencia...");
     r.corpo = corpoJson(dados,
                         {{"codigo", "codigo_cliente", TipoMembro::Texto},
@@ -393,14 +361,14 @@ void PedidoRavex::enviarPontoReferencia(const LinhaConsulta &pedido) {
     r.identificadorSucesso = QStringLiteral("Envio de Ponto de Referência Concluído");
     r.identificadorPendente = QStringLiteral("Envio de Ponto de Referência Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Ponto de Referência - ");
-    r.encerraComando = true;
-    m_run.requisita(r);
     m_loteValido = false;
+    if (!registrado(m_run, r, m_run.requisita(r)))
+        throw AbortoSilencioso();
 }
 
 bool PedidoRavex::enviarProdutos(const LinhaConsulta &item) {
     const QString produto = textoValor(item.value(QStringLiteral("sequencial_produto")), m_regional);
-    RequisicaoMonitoramento r = registro(QStringLiteral("enviarProdutos"));
+    RequisicaoMonitoramento r = requisicaoRavex(QStringLiteral("enviarProdutos"));
     r.mensagemInicio = QStringLiteral("Enviando Produto: ") + produto;
     r.corpo = corpoJson(item,
                         {{"codigo", "codigo_produto", TipoMembro::Texto},
@@ -416,7 +384,7 @@ bool PedidoRavex::enviarProdutos(const LinhaConsulta &item) {
     r.chaveLog = produto;
     r.identificadorPendente = QStringLiteral("Envio de Produto Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Produto - ");
-    if (!m_run.requisita(r).ok)
+    if (!registrado(m_run, r, m_run.requisita(r)))
         return false;
     m_loteValido = false;
     m_produtosEnviados.insert(item.value(QStringLiteral("sequencial_produto")).toString());
@@ -426,7 +394,7 @@ bool PedidoRavex::enviarProdutos(const LinhaConsulta &item) {
 QString PedidoRavex::enviarPedido(const LinhaConsulta &pedido) {
     LinhaConsulta dados = pedido;
     dados.insert(QStringLiteral("id_empresa_ravex"), m_run.parametros().id_empresa_ravex);
-    RequisicaoMonitoramento r = registro(QStringLiteral("enviarPedido"));
+    RequisicaoMonitoramento r = requisicaoRavex(QStringLiteral("enviarPedido"));
     r.mensagemInicio = QStringLiteral("Enviando Pedido");
     r.corpo = corpoJson(dados,
                         {{"numero", "sequencial_pedido", TipoMembro::Texto},
@@ -439,22 +407,18 @@ QString PedidoRavex::enviarPedido(const LinhaConsulta &pedido) {
                          {"unidadeId", "id_empresa_ravex", TipoMembro::Texto},
                          {"pontoReferenciaId", "pontoreferenciaid", TipoMembro::Texto}},
                         m_regional);
-    r.campoId = QStringLiteral("data");
-    r.efeito = [this](const QString &id) {
-        m_idsPendentes.pedidoEnviado = true;
-        m_idsPendentes.pedido = idRavex(id);
-    };
+    guardaIdRavex(r, "kovra_ven.pedido", "id_integracao_ravex", "sequencial_pedido", m_run.vSequencialPedido);
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio do Pedido Concluído");
     r.identificadorPendente = QStringLiteral("Envio de Pedido Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio do Pedido - ");
     r.sufixoFalha = QStringLiteral(", verique no console de integração");
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    return resposta.ok ? (resposta.id.isNull() ? QStringLiteral("") : resposta.id) : QString();
+    const Desfecho d = m_run.requisita(r);
+    return registrado(m_run, r, d) ? d.id : QString();
 }
 
 bool PedidoRavex::enviarItensPedido(const LinhaConsulta &item) {
     const QString sequencial = textoValor(item.value(QStringLiteral("sequencial_item_pedido")), m_regional);
-    RequisicaoMonitoramento r = registro(QStringLiteral("enviarItensPedido"));
+    RequisicaoMonitoramento r = requisicaoRavex(QStringLiteral("enviarItensPedido"));
     r.mensagemInicio = QStringLiteral("Enviando Item: ") + sequencial;
     r.marcadores = {{QStringLiteral(":id_pedido"),
                      textoValor(item.value(QStringLiteral("ped_integracao_ravex")), m_regional)}};
@@ -463,69 +427,37 @@ bool PedidoRavex::enviarItensPedido(const LinhaConsulta &item) {
                          {"valorUnitario", "valor_unitario", TipoMembro::PontoDecimal},
                          {"produtoId", "prod_integracao_ravex", TipoMembro::Texto}},
                         m_regional);
-    r.campoId = QStringLiteral("data");
-    r.efeito = [this, chave = item.value(QStringLiteral("sequencial_item_pedido"))](const QString &id) {
-        const QVariant valor = idRavex(id);
-        m_idsPendentes.itens.append(chave);
-        m_idsPendentes.ids.append(valor);
-    };
+    guardaIdRavex(r, "kovra_ven.item_pedido", "id_integracao_ravex", "sequencial_item_pedido",
+                  item.value(QStringLiteral("sequencial_item_pedido")));
     r.mensagemSucesso =
         QStringLiteral("Itens do Pedido: ") + sequencial + QStringLiteral(" enviado com sucesso...");
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio de Itens do Pedido Concluído");
     r.chaveLog = sequencial;
     r.identificadorPendente = QStringLiteral("Envio de Itens do Pedido Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio de Itens do Pedido - ");
-    return m_run.requisita(r).ok;
+    return registrado(m_run, r, m_run.requisita(r));
 }
 
-QString PedidoRavex::sqlGravaIds() {
-    // The order's and its items' Ravex ids, then Q_PedidoIntegracao and its insert-or-update when every
-    // item went through: a mark other than "E" becomes "E", an order without one gets its row.
-    // The statement runs once per order, so the server must be able to keep one plan for it. The items are
-    // found through the order and their ids picked by position: joined with unnest() of the arrays, the
-    // items' plan looked cheaper with each order's own arrays, and the server planned it again for every
-    // order, which cost more than running it.
+QString PedidoRavex::sqlMarcaEnviado() {
+    // Q_PedidoIntegracao and its insert-or-update in one statement: a mark other than "E" becomes "E", an
+    // order without one gets its row.
     return QStringLiteral(
-               "WITH pedido AS (UPDATE kovra_ven.pedido "
-               "SET id_integracao_ravex = CAST(:id_pedido AS integer) "
-               "WHERE sequencial_pedido = :sequencial_pedido AND CAST(:pedido_enviado AS boolean) "
-               "RETURNING 1), "
-               "itens AS (UPDATE kovra_ven.item_pedido it SET id_integracao_ravex = "
-               "(CAST(:ids AS integer[]))[array_position(CAST(:itens AS integer[]), "
-               "it.sequencial_item_pedido)] "
-               "WHERE it.sequencial_pedido = :sequencial_pedido "
-               "AND it.sequencial_item_pedido = ANY (CAST(:itens AS integer[])) RETURNING 1), "
-               "existente AS (SELECT id_pedido_integracao, situacao_integracao "
+               "WITH existente AS (SELECT id_pedido_integracao, situacao_integracao "
                "FROM kovra_ven.pedido_integracao WHERE sequencial_pedido = :sequencial_pedido), "
                "atualizado AS (UPDATE kovra_ven.pedido_integracao pi SET situacao_integracao = 'E' "
-               "FROM existente e WHERE CAST(:integrado AS boolean) "
-               "AND pi.id_pedido_integracao = e.id_pedido_integracao "
-               "AND COALESCE(e.situacao_integracao, '') <> 'E' RETURNING 1) "
+               "FROM existente e WHERE pi.id_pedido_integracao = e.id_pedido_integracao "
+               "AND COALESCE(e.situacao_integracao, '') <> 'E') "
                "INSERT INTO kovra_ven.pedido_integracao (id_pedido_integracao, sequencial_pedido, "
                "situacao_pedido, situacao_integracao, nome_arquivo) SELECT ") +
            ExpressaoProximoSequencial(QStringLiteral("kovra_ven.sq_pedido_integracao")) +
            QStringLiteral(", CAST(:sequencial_pedido AS integer), 'F', 'E', 'API' "
-                          "WHERE CAST(:integrado AS boolean) AND NOT EXISTS (SELECT 1 FROM existente)");
+                          "WHERE NOT EXISTS (SELECT 1 FROM existente)");
 }
 
-void PedidoRavex::gravaIds(Consulta &grava, const QVariant &pedido, bool pedidoEnviado,
-                           const QVariant &idPedido, const QVariantList &itens, const QVariantList &ids,
-                           bool integrado) {
-    grava.param(QStringLiteral("sequencial_pedido"), pedido)
-        .param(QStringLiteral("id_pedido"), idPedido)
-        .param(QStringLiteral("pedido_enviado"), pedidoEnviado)
-        .param(QStringLiteral("itens"), TextoMatriz(itens))
-        .param(QStringLiteral("ids"), TextoMatriz(ids))
-        .param(QStringLiteral("integrado"), integrado)
-        .executa();
-}
-
-void PedidoRavex::gravaIdsPedido(bool integrado) {
-    if (!m_idsPendentes.pedidoEnviado && m_idsPendentes.itens.isEmpty() && !integrado)
-        return;
-    if (!m_gravaPedido)
-        m_gravaPedido = std::make_unique<Consulta>(m_run.banco(), sqlGravaIds());
-    const IdsPendentes ids = std::exchange(m_idsPendentes, IdsPendentes());
-    gravaIds(*m_gravaPedido, m_run.vSequencialPedido, ids.pedidoEnviado, ids.pedido, ids.itens, ids.ids,
-             integrado);
+void PedidoRavex::marcaEnviado() {
+    // Prepared at the first order and run again for each next one.
+    if (!m_marca)
+        m_marca = std::make_unique<Consulta>(m_run.banco(), sqlMarcaEnviado());
+    m_marca->param(QStringLiteral("sequencial_pedido"), static_cast<qint64>(m_run.vSequencialPedido))
+        .executaProtegida();
 }

@@ -5,7 +5,6 @@
 #include "monitoring/CorpoMonitoramento.h"
 
 #include <QSet>
-#include <QVariantList>
 #include <map>
 #include <memory>
 #include <optional>
@@ -32,12 +31,9 @@ public:
     // Q_ItemPedido: the order's items with their products.
     std::vector<LinhaConsulta> itens() const;
 
-    // The statement that writes an order's Ravex ids and, when `integrado`, its "E" mark, and one run of it
-    // prepared: the order's own id is written only when `pedidoEnviado`; `ids` go to `itens` by position.
-    static QString sqlGravaIds();
-    static void gravaIds(Consulta &grava, const QVariant &pedido, bool pedidoEnviado,
-                         const QVariant &idPedido, const QVariantList &itens, const QVariantList &ids,
-                         bool integrado);
+    // The statement that marks an order as sent ("E"): the row of Q_PedidoIntegracao updated, or inserted
+    // when the order has none (parameter :sequencial_pedido).
+    static QString sqlMarcaEnviado();
 
 private:
     bool enviaPedido();
@@ -49,11 +45,8 @@ private:
     // The order's new Ravex id; null when the registration failed.
     QString enviarPedido(const LinhaConsulta &pedido);
     bool enviarItensPedido(const LinhaConsulta &item);
-    // The order itself and its items not registered yet; `integrado` says whether all of them now are.
-    bool enviaPedidoEItens(const LinhaConsulta &pedido, std::vector<LinhaConsulta> &itensPedido,
-                           bool &integrado);
-    // Writes the ids the order's calls brought and, when `integrado`, the order's "E" mark.
-    void gravaIdsPedido(bool integrado);
+    // The order marked as sent ("E") for the route-planning lists.
+    void marcaEnviado();
     // Q_Pedido and Q_ItemPedido of every order of list 1 at once.
     void leLista();
     QString numeroPedido() const;
@@ -67,13 +60,6 @@ private:
     std::map<qint64, LinhaConsulta> m_lotePedidos;
     std::map<qint64, std::vector<LinhaConsulta>> m_loteItens;
     bool m_loteValido = false;
-    // The Ravex ids the current order's calls brought, not written yet.
-    struct IdsPendentes {
-        bool pedidoEnviado = false;
-        QVariant pedido;
-        QVariantList itens, ids;
-    };
-    IdsPendentes m_idsPendentes;
-    // The ids and the "E" mark of an order, prepared at the first order and run again for each next one.
-    std::unique_ptr<Consulta> m_gravaPedido;
+    // The "E" mark of an order, prepared at the first order and run again for each next one.
+    std::unique_ptr<Consulta> m_marca;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitoring/MonitoramentoViagens.h"
+#include "monitoring/MotorRequisicao.h"
 
 #include <QString>
 #include <QVariant>
@@ -10,11 +10,8 @@
 
 // A value the ERP has not filled: null or empty.
 bool semValor(const QVariant &valor);
-// A Ravex call that worked but was declined: status 200 with "success" false.
-bool recusadaRavex(const RespostaHttp &resposta);
 // A registration at Ravex: the id of the reply's "data" is kept in the ERP row it registered.
 void guardaIdRavex(RequisicaoMonitoramento &r, const char *tabela, const char *coluna,
                    const char *colunaChave, const QVariant &chave);
-// A call of the resource `recurso`, recorded as the failed step `nome` (the resource's when empty), a
-// declined answer going to the flow.
+// A call of the resource `recurso`, recorded as the failed step `nome` (the resource's when empty).
 RequisicaoMonitoramento requisicaoRavex(const QString &recurso, const QString &nome = QString());

@@ -9,7 +9,10 @@
 #include "monitoring/CorpoMonitoramento.h"
 #include "monitoring/MonitoramentoViagens.h"
 
-#include <nlohmann/json.hpp>
+#include "routing/TravaPedidos.h"
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -18,11 +21,11 @@ using Cor = Interacao::Cor;
 
 const QString kNomeArquivo = QStringLiteral("Retorno Integração RAVEX");
 
-// The reply's "data" array; nothing when the reply holds none.
-Json dadosResposta(const QString &texto) {
+// The reply's "data" array; nothing when the reply holds none, which is no answer to the question asked.
+std::optional<Json> dadosResposta(const QString &texto) {
     Json lido = Json::parse(texto.toStdString(), nullptr, false);
     if (lido.is_discarded() || !lido.is_object() || !lido.contains("data") || !lido["data"].is_array())
-        return Json::array();
+        return std::nullopt;
     return lido["data"];
 }
 
@@ -51,14 +54,13 @@ const Json *membro(const Json &objeto, const char *nome) {
 // A number of the reply: a JSON number as it stands, a text in the machine's regional format. A JSON
 // number's text always has a decimal point, which the regional format would take for a thousands
 // separator (a route of 12345.6 m would come back as 123 km).
-double numero(const Json *valor) {
+double numero(const Json *valor, const ConfiguracaoRegional &regional) {
     if (!valor || valor->is_null())
         return 0;
     if (valor->is_number())
         return valor->get<double>();
     if (!valor->is_string())
         return 0;
-    const ConfiguracaoRegional &regional = Configuracao().regional();
     QString texto = QString::fromStdString(valor->get<std::string>()).trimmed();
     texto.remove(regional.separadorMilhar);
     texto.replace(regional.separadorDecimal, QLatin1Char('.'));
@@ -70,7 +72,9 @@ qint64 inteiro(const Json *valor) {
         return valor->get<qint64>();
     if (valor && valor->is_string())
         return QString::fromStdString(valor->get<std::string>()).trimmed().toLongLong();
-    return static_cast<qint64>(numero(valor));
+    if (valor && valor->is_number())
+        return static_cast<qint64>(valor->get<double>());
+    return 0;
 }
 
 // Whether the company has the order, with the further condition (a text fixed in this file) when given.
@@ -97,94 +101,162 @@ RotasRavex::RotasRavex(MonitoramentoViagens &run) : m_run(run) {}
 // ---------------------------------------------------------------------------------------------- routes
 
 bool RotasRavex::obterRotas(const QString &ARecurso) {
-    // The window: a day from the end of the last complete retrieval (the start of today before the first).
-    const RecursoIntegracao recurso = m_run.recurso(ARecurso);
-    const QDateTime inicio =
+    m_recurso = ARecurso;
+    Consulta parametros(m_run.banco(), QStringLiteral("SELECT frete_padrao FROM kovra_ven.parametros "
+                                                      "WHERE codigo_empresa = :codigo_empresa"));
+    parametros.param(QStringLiteral("codigo_empresa"), m_run.vCodigoEmpresa);
+    m_modalidadeFrete = parametros.primeiroValor().toString().trimmed();
+    if (m_modalidadeFrete.isEmpty())
+        m_modalidadeFrete = QStringLiteral("0");
+    m_usuario = UsuarioBanco(m_run.banco());
+
+    // From the end of the last complete retrieval (the start of today before the first), a day at a time
+    // up to now: a retrieval after days without one asks every day in turn.
+    const RecursoIntegracao recurso = m_run.parametrosIntegracao(ARecurso);
+    QDateTime inicio =
         recurso.ponteiro.isValid() ? recurso.ponteiro : QDateTime(QDate::currentDate(), QTime(0, 0));
+    const QDateTime agoraExato = QDateTime::currentDateTime();
+    const QDateTime agora = agoraExato.addMSecs(-agoraExato.time().msec());
+    m_algumaRota = false;
+    do {
+        const QDateTime fim = inicio.addDays(1);
+        if (!obterJanela(ARecurso, inicio, fim))
+            return false;
+        // The day is complete: the next retrieval starts at its end, and never after now, since routes
+        // may still be planned for the hours left of it.
+        m_run.gravaPonteiro(ARecurso, std::min(fim, agora));
+        inicio = fim;
+    } while (inicio < agora);
+    if (!m_algumaRota)
+        m_run.exibirLog(QStringLiteral("Nenhuma Roteirização Disponível..."), Cor::Destaque);
+    return true;
+}
+
+bool RotasRavex::obterJanela(const QString &ARecurso, const QDateTime &inicio, const QDateTime &fim) {
+    const QString falha = QStringLiteral("Atenção! Falha na Atualização de Rotas");
     RequisicaoMonitoramento r;
     r.recurso = ARecurso;
     r.mensagemInicio = QStringLiteral("Localizando Rotas");
     r.metodo = QStringLiteral("GET");
     r.parametrosUrl = {{QStringLiteral("pDataInicial"), textoDataIso(inicio)},
-                       {QStringLiteral("pDataFinal"), textoDataIso(inicio.addDays(1))}};
-    r.logSucesso = false;
+                       {QStringLiteral("pDataFinal"), textoDataIso(fim)}};
+    r.registraSucesso = false;
     r.identificadorPendente = QStringLiteral("Atualização de Rotas Pendente");
-    r.identificadorLogFalha = QStringLiteral("Rotas Pendente");
-    r.mensagemFalha = QStringLiteral("Atenção! Falha na Atualização de Rotas");
-    r.encerraComando = true;
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-
-    const int status = static_cast<int>(resposta.status);
-    try {
-        Consulta parametros(m_run.banco(), QStringLiteral("SELECT frete_padrao FROM kovra_ven.parametros "
-                                                          "WHERE codigo_empresa = :codigo_empresa"));
-        parametros.param(QStringLiteral("codigo_empresa"), m_run.vCodigoEmpresa);
-        m_modalidadeFrete = parametros.primeiroValor().toString().trimmed();
-        if (m_modalidadeFrete.isEmpty())
-            m_modalidadeFrete = QStringLiteral("0");
-        m_usuario = UsuarioBanco(m_run.banco());
-
-        const Json rotas = dadosResposta(resposta.texto);
-        if (rotas.empty()) {
-            m_run.exibirLog(QStringLiteral("Nenhuma Roteirização Disponível..."), Cor::Destaque);
-        } else {
-            m_run.exibirLog(QStringLiteral("Rotas Localizadas"), Cor::Preto);
-            for (const Json &rota : rotas)
-                if (!processaRota(QString::fromStdString(rota.dump())))
-                    return false;
-        }
-        m_run.GravaLogIntegracao(
-            ARecurso, 0, QStringLiteral("Roteirização id: ") + vIdRota + QStringLiteral(" concluída..."),
-            resposta.texto, QString(), getCamposJsonString(resposta.texto, QStringLiteral("id")), status,
-            m_run.vIdApi);
-        const QDateTime agora = QDateTime::currentDateTime();
-        m_run.gravaPonteiro(ARecurso, agora.addMSecs(-agora.time().msec()));
-    } catch (...) {
-        m_run.registraFalha(status, ARecurso, QString(), QStringLiteral("Atualização de Rotas Pendente"),
-                            QStringLiteral("Atenção! Falha na Atualização de Rotas"));
-        throw;
+    r.mensagemFalha = falha;
+    const Desfecho d = m_run.requisita(r);
+    // A success without its list of routes answered nothing: the day is asked again next time.
+    const std::optional<Json> rotas = d.ok() ? dadosResposta(d.texto) : std::nullopt;
+    if (!rotas) {
+        FalhaPasso passo = d.falha;
+        passo.status = d.falhou() || d.recusada() ? d.falha.status : 999;
+        m_run.GravaLogIntegracao(ARecurso, 0, QStringLiteral("Rotas Pendente"), d.texto, QString(),
+                                 getCamposJsonString(d.texto, QStringLiteral("id")), passo.status,
+                                 m_run.vIdApi);
+        if (!d.falhou())
+            m_run.registraFalha(passo, falha);
+        throw AbortoSilencioso();
     }
+    if (!rotas->empty()) {
+        m_algumaRota = true;
+        m_run.exibirLog(QStringLiteral("Rotas Localizadas"), Cor::Preto);
+        try {
+            for (const Json &rota : *rotas)
+                if (!processaRota(rota))
+                    return false;
+        } catch (...) {
+            // Whatever stopped a route stops the retrieval: the day is asked again next time.
+            m_run.registraFalha(
+                {d.falha.status, ARecurso, QString(), QStringLiteral("Atualização de Rotas Pendente")},
+                falha);
+            throw;
+        }
+    }
+    m_run.GravaLogIntegracao(ARecurso, 0,
+                             QStringLiteral("Roteirização id: ") + vIdRota + QStringLiteral(" concluída..."),
+                             d.texto, QString(), getCamposJsonString(d.texto, QStringLiteral("id")),
+                             static_cast<int>(d.status), m_run.vIdApi);
     return true;
 }
 
-bool RotasRavex::processaRota(const QString &rotaJson) {
-    m_run.exibirLog(QStringLiteral("Iniciando Roteirização"), Cor::Preto);
-    const Json rota = Json::parse(rotaJson.toStdString(), nullptr, false);
-    vIdRota = getCamposJsonString(rotaJson, QStringLiteral("id"));
-    QString placa;
-    if (rota.is_object() && rota.contains("veiculo") && rota["veiculo"].is_object())
-        placa = getCamposJsonString(QString::fromStdString(rota["veiculo"].dump()), QStringLiteral("Placa"));
-    const double km = numero(membro(rota, "distanciaAjustadaemMetros")) / 1000;
-    const int empresa = m_run.vCodigoEmpresa;
-
-    // A route an earlier retrieval of the same window created keeps its manifest and route return.
+bool RotasRavex::romaneioDaRota(qint64 &romaneio, qint64 &idRetorno) const {
+    if (vIdRota.isEmpty())
+        return false;
     Consulta existente(
         m_run.banco(),
         QStringLiteral("SELECT sequencial_romaneio, id_retorno_roteirizador FROM kovra_ven.romaneio "
                        "WHERE codigo_empresa = :codigo_empresa "
                        "AND CAST(id_integracao_ravex AS varchar) = :id_rota "
                        "ORDER BY sequencial_romaneio LIMIT 1"));
-    existente.param(QStringLiteral("codigo_empresa"), empresa)
+    existente.param(QStringLiteral("codigo_empresa"), m_run.vCodigoEmpresa)
         .param(QStringLiteral("id_rota"), vIdRota)
         .completa()
         .executa();
-    const bool retentativa = !vIdRota.isEmpty() && existente.proxima();
+    if (!existente.proxima())
+        return false;
+    romaneio = existente.valor(QStringLiteral("sequencial_romaneio")).toLongLong();
+    idRetorno = existente.valor(QStringLiteral("id_retorno_roteirizador")).toLongLong();
+    return true;
+}
+
+void RotasRavex::travaRecuperacao() {
+    const RecursoIntegracao recurso = m_run.parametrosIntegracao(m_recurso);
+    Consulta trava(m_run.banco(),
+                   QStringLiteral("SELECT id_integracao_recurso FROM kovra_mat.integracao_recurso "
+                                  "WHERE id_integracao_recurso = :id FOR UPDATE"));
+    trava.param(QStringLiteral("id"), recurso.id_integracao_recurso);
+    try {
+        trava.executaProtegida();
+    } catch (const ErroBanco &) {
+        m_run.registraFalha(
+            {999, m_recurso, QString(), QStringLiteral("Atualização de Rotas Pendente")},
+            QStringLiteral("Atenção! As rotas desta empresa estão sendo buscadas em outra estação. "
+                           "Processe o retorno novamente quando ela terminar."));
+        throw AbortoSilencioso();
+    }
+}
+
+bool RotasRavex::processaRota(const Json &rota) {
+    m_run.exibirLog(QStringLiteral("Iniciando Roteirização"), Cor::Preto);
+    const QString rotaJson = QString::fromStdString(rota.dump());
+    vIdRota = getCamposJsonString(rotaJson, QStringLiteral("id"));
+    QString placa;
+    if (rota.is_object() && rota.contains("veiculo") && rota["veiculo"].is_object())
+        placa = getCamposJsonString(QString::fromStdString(rota["veiculo"].dump()), QStringLiteral("Placa"));
+    const double km =
+        numero(membro(rota, "distanciaAjustadaemMetros"), m_run.configuracao().regional()) / 1000;
+    const int empresa = m_run.vCodigoEmpresa;
+
+    // A route an earlier retrieval of the same window created keeps its manifest and route return.
     qint64 romaneio = 0, idRetorno = 0;
     int veiculo = 0;
-    if (retentativa) {
-        romaneio = existente.valor(QStringLiteral("sequencial_romaneio")).toLongLong();
-        idRetorno = existente.valor(QStringLiteral("id_retorno_roteirizador")).toLongLong();
-        m_run.vSequencialRomaneio = static_cast<double>(romaneio);
-    } else {
+    bool retentativa = romaneioDaRota(romaneio, idRetorno);
+    if (!retentativa) {
         romaneio = static_cast<qint64>(m_run.Sequence(QStringLiteral("KOVRA_VEN.SQ_ROMANEIO")));
         m_run.vSequencialRomaneio = static_cast<double>(romaneio);
         veiculo = LocalizaVeiculoPlaca(placa, empresa, romaneio);
         idRetorno = static_cast<qint64>(m_run.Sequence(QStringLiteral("KOVRA_VEN.SQ_RETORNO_ROTEIRIZADOR")));
     }
+    m_run.vSequencialRomaneio = static_cast<double>(romaneio);
+    QString texto;
+    long status = 0;
+    const Json itens = obterItensRota(QStringLiteral("obterItensRota"), texto, status);
 
-    m_run.gravaLogPendente();
-    m_run.retemLog(true);
+    // The route's rows wait on the retrieval's lock: another workstation writing this company's routes
+    // finishes its route first, and the route is then found as it left it.
     GuardaTransacao guarda(m_run.banco(), QStringLiteral("rota_ravex"));
+    m_run.log().retem(true);
+    ::defineEsperaBloqueio(m_run.banco(), m_esperaBloqueioMs);
+    travaRecuperacao();
+    qint64 romaneioAgora = 0, idRetornoAgora = 0;
+    if (romaneioDaRota(romaneioAgora, idRetornoAgora)) {
+        retentativa = true;
+        romaneio = romaneioAgora;
+        idRetorno = idRetornoAgora;
+        m_run.vSequencialRomaneio = static_cast<double>(romaneio);
+    } else if (retentativa) {
+        throw Erro(QStringLiteral("O romaneio da rota ") + vIdRota +
+                   QStringLiteral(" foi desfeito durante a busca. Processe o retorno novamente."));
+    }
     if (!retentativa) {
         executaSql(m_run.banco(),
                    QStringLiteral("INSERT INTO kovra_ven.retorno_roteirizador (id_retorno_roteirizador, "
@@ -198,18 +270,16 @@ bool RotasRavex::processaRota(const QString &rotaJson) {
             m_run.banco(),
             QStringLiteral(
                 "INSERT INTO kovra_ven.romaneio (id_integracao_ravex, id_retorno_roteirizador, "
-                "sequencial_romaneio, "
-                "codigo_empresa, exportacao, tipo_transporte, expedido, liberado, valor_frete, "
-                "local_expedicao, "
-                "possui_romaneio_transbordo, codigo_modalidade_frete, frete, data, data_saida, km_final, "
-                "km_inicial, vale, sobra, em_expedicao, impresso_faturamento, impresso_estoque, "
-                "nao_possui_bo, "
-                "nao_possui_cheque, pagar_descarga, pagar_entrega, despesa_adicional_frete, expedicao_palm, "
-                "usuario_visto, codigo_veiculo, valor_pedagio, km_total_viagem_roteirizacao) "
+                "sequencial_romaneio, codigo_empresa, exportacao, tipo_transporte, expedido, liberado, "
+                "valor_frete, local_expedicao, possui_romaneio_transbordo, codigo_modalidade_frete, frete, "
+                "data, "
+                "data_saida, km_final, km_inicial, vale, sobra, em_expedicao, impresso_faturamento, "
+                "impresso_estoque, nao_possui_bo, nao_possui_cheque, pagar_descarga, pagar_entrega, "
+                "despesa_adicional_frete, expedicao_palm, usuario_visto, codigo_veiculo, valor_pedagio, "
+                "km_total_viagem_roteirizacao) "
                 "SELECT CAST(:id_rota AS integer), :id_retorno_roteirizador, :sequencial_romaneio, "
                 ":codigo_empresa, 0, 'PR', 0, 1, 0, 'L', 0, :modalidade, 'E', agora, agora, :km, 0, 0, 0, 0, "
-                "0, "
-                "0, 0, 0, 0, 0, 0, 0, :usuario, :codigo_veiculo, 0, :km FROM (SELECT ") +
+                "0, 0, 0, 0, 0, 0, 0, 0, :usuario, :codigo_veiculo, 0, :km FROM (SELECT ") +
                 ExpressaoRelogioServidor() + QStringLiteral(" AS agora) AS relogio"),
             {{QStringLiteral("id_rota"), vIdRota},
              {QStringLiteral("id_retorno_roteirizador"), idRetorno},
@@ -220,10 +290,9 @@ bool RotasRavex::processaRota(const QString &rotaJson) {
              {QStringLiteral("usuario"), m_usuario},
              {QStringLiteral("codigo_veiculo"), veiculo}});
     }
-    const bool vinculados = obterItensRota(QStringLiteral("obterItensRota"), placa, idRetorno, retentativa);
+    const bool vinculados = vinculaItens(itens, texto, status, placa, idRetorno, retentativa);
     guarda.confirma();
-    m_run.retemLog(false);
-    m_run.gravaLogPendente();
+    m_run.log().gravaRetidos();
     if (!vinculados)
         return false;
     m_run.exibirLog(QStringLiteral("Roteirização id: ") + vIdRota + QStringLiteral(" concluída..."),
@@ -233,36 +302,64 @@ bool RotasRavex::processaRota(const QString &rotaJson) {
 
 // ------------------------------------------------------------------------------------------------ items
 
-bool RotasRavex::obterItensRota(const QString &ARecurso, const QString &APlaca, qint64 idRetornoRoterizador,
-                                bool retentativa) {
+Json RotasRavex::obterItensRota(const QString &ARecurso, QString &texto, long &status) {
     RequisicaoMonitoramento r;
     r.recurso = ARecurso;
     r.mensagemInicio = QStringLiteral("Localizando Ítens Rotas...");
     r.metodo = QStringLiteral("GET");
     r.marcadores = {{QStringLiteral(":id_rota"), vIdRota}};
-    r.logSucesso = false;
+    r.registraSucesso = false;
     r.identificadorPendente = QStringLiteral("Atualização de Ítens Rotas Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha na Atualização de Ítens Rotas - ");
-    r.encerraComando = true;
-    const RespostaMonitoramento resposta = m_run.requisita(r);
+    const Desfecho d = m_run.requisita(r);
+    const std::optional<Json> itens = d.ok() ? dadosResposta(d.texto) : std::nullopt;
+    if (!itens) {
+        if (!d.falhou()) {
+            // Declined, or a success without its list of items: the route is asked again next time.
+            Desfecho falha = d;
+            falha.falha.status = d.recusada() ? d.falha.status : 999;
+            m_run.recusaComoFalha(r, falha);
+        }
+        throw AbortoSilencioso();
+    }
+    texto = d.texto;
+    status = d.status;
+    return *itens;
+}
 
-    const QString chave = getCamposJsonString(resposta.texto, QStringLiteral("id"));
+bool RotasRavex::vinculaItens(const Json &itens, const QString &texto, long status, const QString &placa,
+                              qint64 idRetornoRoterizador, bool retentativa) {
+    const QString chave = getCamposJsonString(texto, QStringLiteral("id"));
     const auto log = [&](const QString &identificador) {
-        m_run.GravaLogIntegracao(ARecurso, 0, identificador, resposta.texto, QString(), chave,
-                                 static_cast<int>(resposta.status), m_run.vIdApi);
+        m_run.GravaLogIntegracao(QStringLiteral("obterItensRota"), 0, identificador, texto, QString(), chave,
+                                 static_cast<int>(status), m_run.vIdApi);
     };
     const int empresa = m_run.vCodigoEmpresa;
     const qint64 romaneio = static_cast<qint64>(m_run.vSequencialRomaneio);
+
+    // The route's orders locked before they are checked: a retrieval running beside this one, or the file
+    // import, cannot link them between the check and the link.
+    QStringList chaves;
+    for (const Json &item : itens)
+        if (item.is_object() && item.contains("pedido") && item["pedido"].is_object() &&
+            item["pedido"].contains("numero"))
+            chaves << QString::number(inteiro(&item["pedido"]["numero"]));
+    if (!chaves.isEmpty())
+        travaPedidos(m_run.banco(), QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}'),
+                     empresa, m_esperaBloqueioMs,
+                     QStringLiteral("Processe o retorno novamente quando o pedido for liberado."));
+
     bool resultado = true;
     double ordemCarregamento = 0;
-    for (const Json &item : dadosResposta(resposta.texto)) {
+    const ConfiguracaoRegional &regional = m_run.configuracao().regional();
+    for (const Json &item : itens) {
         const Json pedidoJson = item.is_object() && item.contains("pedido") ? item["pedido"] : Json();
         const qint64 pedido = inteiro(
             pedidoJson.is_object() && pedidoJson.contains("numero") ? &pedidoJson["numero"] : nullptr);
         // An item without its loading order goes right after the one before it.
         if (pedidoJson.is_object() && pedidoJson.contains("ordemCarregamento") &&
             !pedidoJson["ordemCarregamento"].is_null())
-            ordemCarregamento = numero(&pedidoJson["ordemCarregamento"]);
+            ordemCarregamento = numero(&pedidoJson["ordemCarregamento"], regional);
         m_run.vSequencialPedido = static_cast<double>(pedido);
 
         // Linked by an earlier retrieval of this route: done then.
@@ -278,12 +375,10 @@ bool RotasRavex::obterItensRota(const QString &ARecurso, const QString &APlaca, 
             continue;
         }
         if (PedidoCancelado(empresa, pedido, romaneio)) {
-            log(QStringLiteral("O Pedido ") + QString::number(pedido) +
-                QStringLiteral(" está cancelado e não será vinculado ao Romaneio ") +
-                QString::number(romaneio));
+            log(textoCancelado(pedido, romaneio));
             continue;
         }
-        vinculaPedido(pedido, APlaca, ordemCarregamento, idRetornoRoterizador);
+        vinculaPedido(pedido, placa, ordemCarregamento, idRetornoRoterizador);
         log(QStringLiteral("Atualização de Ítens Rotas Concluído"));
     }
     return resultado;

@@ -116,7 +116,7 @@ const QString kItensNotasFiscais = QStringLiteral(
 
 } // namespace
 
-ViagemRavex::ViagemRavex(MonitoramentoViagens &run) : m_run(run), m_regional(Configuracao().regional()) {}
+ViagemRavex::ViagemRavex(MonitoramentoViagens &run) : m_run(run), m_regional(run.configuracao().regional()) {}
 
 namespace {
 
@@ -164,8 +164,8 @@ bool ViagemRavex::envia() {
     // note): a trip of blanks would match nothing in the ERP, so nothing is sent.
     if (!m_viagem) {
         m_run.registraFalha(
-            999, QStringLiteral("enviarViagemFaturada"), QString(),
-            QStringLiteral("Envio de Viagem Faturada Pendente"),
+            {999, QStringLiteral("enviarViagemFaturada"), QString(),
+             QStringLiteral("Envio de Viagem Faturada Pendente")},
             QStringLiteral("Atenção, o romaneio ") + m_run.chaveRomaneio() +
                 QStringLiteral(" não é uma viagem faturada (romaneio de transbordo, cancelado "
                                "ou com nota de devolução) e não foi enviado ao Ravex."));
@@ -179,8 +179,6 @@ bool ViagemRavex::envia() {
     } else {
         m_run.exibirLog(QStringLiteral("Viagem já está integrado com Ravex"), Cor::Destaque);
     }
-    if (m_run.vErro)
-        return false;
 
     leDados();
     const std::vector<LinhaConsulta> entregas = m_entregas;
@@ -188,10 +186,11 @@ bool ViagemRavex::envia() {
         const QString pedido = textoValor(entrega.value(QStringLiteral("sequencial_pedido")), m_regional);
         m_run.vSequencialPedido = entrega.value(QStringLiteral("sequencial_pedido")).toDouble();
         m_run.exibirLog(QStringLiteral("Localizando Entrega: ") + pedido, Cor::Preto);
-        if (!localizarEntrega(entrega))
+        bool encontrada = false;
+        if (!localizarEntrega(entrega, encontrada))
             return false;
         m_run.exibirLog(QStringLiteral("Enviando Entrega"), Cor::Preto);
-        if (!semValor(entrega.value(QStringLiteral("id_entrega_monitoramento"))) || m_run.vErro) {
+        if (encontrada || !semValor(entrega.value(QStringLiteral("id_entrega_monitoramento")))) {
             m_run.exibirLog(m_run.vSequencialPedido == 0
                                 ? QStringLiteral("Entrega já está integrado com Ravex")
                                 : QStringLiteral("Entrega do pedido: ") + pedido + kJaIntegrado,
@@ -202,8 +201,6 @@ bool ViagemRavex::envia() {
         if (!enviarEntrega(entrega))
             return false;
     }
-    if (m_run.vErro)
-        return false;
 
     leDados();
     m_run.exibirLog(QStringLiteral("Enviando Notas Fiscais"), Cor::Preto);
@@ -213,7 +210,6 @@ bool ViagemRavex::envia() {
                                   textoValor(nota.value(QStringLiteral("numero")), m_regional) +
                                   QStringLiteral(" Série: ") +
                                   textoValor(nota.value(QStringLiteral("serie")), m_regional);
-        m_run.vSequencialNota = nota.value(QStringLiteral("id_nota_fiscal")).toDouble();
         if (!semValor(nota.value(QStringLiteral("id_monitoramento_nota")))) {
             m_run.exibirLog(documento + kJaIntegrado, Cor::Destaque);
             m_run.exibirLog(QStringLiteral("Verificando Itens Pendentes de Nota Fiscal Integrada"),
@@ -235,7 +231,6 @@ bool ViagemRavex::envia() {
 
 bool ViagemRavex::enviaItensPendentes(const LinhaConsulta &nota) {
     for (const LinhaConsulta &item : itens(nota.value(QStringLiteral("id_nota_fiscal")))) {
-        m_run.vSequencialItemNota = item.value(QStringLiteral("id_item_nota")).toDouble();
         const QString textoItem = QStringLiteral("Item Nota Fiscal: ") +
                                   textoValor(item.value(QStringLiteral("id_item_nota")), m_regional);
         if (!semValor(item.value(QStringLiteral("id_integracao_monitoramento")))) {
@@ -243,6 +238,8 @@ bool ViagemRavex::enviaItensPendentes(const LinhaConsulta &nota) {
             continue;
         }
         m_run.exibirLog(textoItem, Cor::Preto);
+        // The walk stops at the first item Ravex did not take: the trip is not complete, and the next
+        // "Envia" sends the items still missing.
         if (!enviarItensNotasFiscais(nota, item))
             return false;
     }
@@ -255,15 +252,26 @@ bool ViagemRavex::localizarViagemFaturadaIdentificador() {
     r.mensagemInicio = QStringLiteral("Localizando Viagem Faturada");
     r.metodo = QStringLiteral("GET");
     r.sufixoUrl = identificador;
+    // The trip Ravex already has is the manifest's: kept, so that a trip whose id was lost (a program
+    // killed before it stored it) is not registered a second time.
+    r.membroId = QStringLiteral("id");
+    r.gravacao = {QStringLiteral("kovra_ven.romaneio"),
+                  QStringLiteral("sequencial_romaneio"),
+                  m_run.vSequencialRomaneio,
+                  QStringLiteral("id_viagem_monitoramento"),
+                  QVariant(),
+                  {}};
     r.mensagemSucesso = QStringLiteral("Viagem Faturada encontrada");
     r.identificadorSucesso = QStringLiteral("Localiza Viagem Faturada");
     r.chaveLog = identificador;
-    r.mensagemRecusa = [](const RespostaHttp &) { return QStringLiteral("Viagem Faturada não encontrada"); };
+    r.mensagemRecusa = QStringLiteral("Viagem Faturada não encontrada");
     r.corRecusa = Cor::Destaque;
     r.identificadorPendente = QStringLiteral("Localiza Viagem Faturada Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Localiza Viagem Faturada - ");
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    return resposta.ok || resposta.recusada;
+    const Desfecho d = m_run.requisita(r);
+    if (d.ok())
+        m_viagem->insert(QStringLiteral("id_monitoramento"), d.id.toLongLong());
+    return !d.falhou();
 }
 
 bool ViagemRavex::enviarViagemFaturada() {
@@ -309,29 +317,46 @@ bool ViagemRavex::enviarViagemFaturada() {
     r.mensagemSucesso = QStringLiteral("Viagem Faturada enviada com sucesso");
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio de Viagem Faturada Concluído");
     r.chaveLog = QString(QLatin1String(""));
-    r.recusaMarcaErro = true;
     r.identificadorPendente = QStringLiteral("Envio de Viagem Faturada Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio de Viagem Faturada - ");
     r.sufixoFalha = kVerifique;
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    return resposta.ok || resposta.recusada;
+    return concluida(m_run.requisita(r));
 }
 
-bool ViagemRavex::localizarEntrega(const LinhaConsulta &entrega) {
+bool ViagemRavex::localizarEntrega(const LinhaConsulta &entrega, bool &encontrada) {
     RequisicaoMonitoramento r = requisicaoRavex(QStringLiteral("localizarEntrega"));
     r.metodo = QStringLiteral("GET");
     r.marcadores = {{QStringLiteral(":id_viagem_monitoramento"), idViagem()},
                     {QStringLiteral(":id_integracao_ravex_pedido"),
                      textoValor(entrega.value(QStringLiteral("pontoreferenciaid")), m_regional)}};
+    r.membroId = QStringLiteral("id");
     r.mensagemSucesso = QStringLiteral("Entrega encontrada");
     r.identificadorSucesso = QStringLiteral("Localiza Entrega");
     r.chaveLog = textoValor(m_viagem->value(QStringLiteral("identificador")), m_regional);
-    r.mensagemRecusa = [](const RespostaHttp &) { return QStringLiteral("Entrega não encontrada"); };
+    r.mensagemRecusa = QStringLiteral("Entrega não encontrada");
     r.corRecusa = Cor::Destaque;
     r.identificadorPendente = QStringLiteral("Localiza Entrega Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Localiza Entrega - ");
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    return resposta.ok || resposta.recusada;
+    const Desfecho d = m_run.requisita(r);
+    if (!d.ok())
+        return !d.falhou();
+    // Ravex finds a delivery by the client's reference point: the one found is this order's unless another
+    // order of the manifest (of the same client) already holds it, and then this order gets its own.
+    for (const LinhaConsulta &outra : m_entregas)
+        if (outra.value(QStringLiteral("id_entrega_monitoramento")).toString() == d.id)
+            return true;
+    m_run.log().gravaSoValor({QStringLiteral("kovra_ven.pedido"),
+                              QStringLiteral("sequencial_pedido"),
+                              entrega.value(QStringLiteral("sequencial_pedido")),
+                              QStringLiteral("id_entrega_monitoramento"),
+                              d.id,
+                              {}});
+    for (LinhaConsulta &linha : m_entregas)
+        if (linha.value(QStringLiteral("sequencial_pedido")) ==
+            entrega.value(QStringLiteral("sequencial_pedido")))
+            linha.insert(QStringLiteral("id_entrega_monitoramento"), d.id);
+    encontrada = true;
+    return true;
 }
 
 bool ViagemRavex::enviarEntrega(const LinhaConsulta &entrega) {
@@ -360,12 +385,10 @@ bool ViagemRavex::enviarEntrega(const LinhaConsulta &entrega) {
     r.mensagemSucesso = QStringLiteral("Entrega enviada com sucesso");
     r.identificadorSucesso = QStringLiteral("Confirmação de Envio de Entrega Concluído");
     r.chaveLog = textoValor(entrega.value(QStringLiteral("sequencial_pedido")), m_regional);
-    r.recusaMarcaErro = true;
     r.identificadorPendente = QStringLiteral("Envio de Entrega Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio de Entrega - ");
     r.sufixoFalha = kVerifique;
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    return resposta.ok || resposta.recusada;
+    return concluida(m_run.requisita(r));
 }
 
 namespace {
@@ -424,17 +447,16 @@ bool ViagemRavex::enviarNotasFiscais(const LinhaConsulta &nota) {
     r.identificadorPendente = QStringLiteral("Envio de Notas Fiscais Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio de Notas Fiscais - ");
     r.sufixoFalha = kVerifique;
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    if (!resposta.ok)
+    const Desfecho d = m_run.requisita(r);
+    if (!concluida(d))
         return false;
 
     leDados();
     // The items go under the id the invoice has just been given.
     LinhaConsulta enviada = nota;
-    enviada.insert(QStringLiteral("id_monitoramento_nota"), resposta.id);
+    enviada.insert(QStringLiteral("id_monitoramento_nota"), d.id);
     m_run.exibirLog(QStringLiteral("Enviando Itens da Nota Fiscal"), Cor::Preto);
-    enviaItensPendentes(enviada);
-    return true;
+    return enviaItensPendentes(enviada);
 }
 
 bool ViagemRavex::enviarItensNotasFiscais(const LinhaConsulta &nota, const LinhaConsulta &item) {
@@ -464,8 +486,14 @@ bool ViagemRavex::enviarItensNotasFiscais(const LinhaConsulta &nota, const Linha
     r.identificadorPendente = QStringLiteral("Envio de Itens da Nota Fiscal Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Envio de Itens da Nota Fiscal - ");
     r.sufixoFalha = kVerifique;
-    const RespostaMonitoramento resposta = m_run.requisita(r);
-    return resposta.ok || resposta.recusada;
+    return concluida(m_run.requisita(r));
+}
+
+bool ViagemRavex::concluida(const Desfecho &d) {
+    // A registration Ravex declined shows its reply in red; the trip cannot go on without it.
+    if (d.recusada())
+        m_run.registraFalha(d.falha, d.texto);
+    return d.ok();
 }
 
 // ----------------------------------------------------------------------------------------------- Cancela
@@ -518,5 +546,9 @@ bool ViagemRavex::cancela() {
     r.identificadorPendente = QStringLiteral("Cancelamento Viagem Faturada Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Cancelamento da Viagem Faturada - ");
     r.sufixoFalha = kVerifique;
-    return m_run.requisita(r).ok;
+    const Desfecho d = m_run.requisita(r);
+    // Declined: the trip and its ids stay as they are.
+    if (d.recusada())
+        m_run.exibirLog(d.texto, Cor::Vermelho);
+    return d.ok();
 }

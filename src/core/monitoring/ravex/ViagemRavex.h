@@ -2,6 +2,7 @@
 
 #include "common/Configuracao.h"
 #include "monitoring/CorpoMonitoramento.h"
+#include "monitoring/MotorRequisicao.h"
 
 #include <optional>
 #include <vector>
@@ -30,13 +31,16 @@ public:
 private:
     bool localizarViagemFaturadaIdentificador();
     bool enviarViagemFaturada();
-    bool localizarEntrega(const LinhaConsulta &entrega);
+    // `encontrada`: Ravex has the order's delivery, whose id is now kept.
+    bool localizarEntrega(const LinhaConsulta &entrega, bool &encontrada);
     bool enviarEntrega(const LinhaConsulta &entrega);
     bool enviarNotasFiscais(const LinhaConsulta &nota);
     // The items of an invoice that have no Ravex id yet; false when one of them failed.
     bool enviaItensPendentes(const LinhaConsulta &nota);
     bool enviarItensNotasFiscais(const LinhaConsulta &nota, const LinhaConsulta &item);
     QString idViagem() const;
+    // Whether a registration went through; one Ravex declined is the step's failure.
+    bool concluida(const Desfecho &d);
 
     MonitoramentoViagens &m_run;
     ConfiguracaoRegional m_regional;

@@ -2,7 +2,7 @@
 
 #include "common/Configuracao.h"
 #include "common/Erros.h"
-#include "monitoring/MonitoramentoViagens.h"
+#include "common/web/LeitorJson.h"
 
 #include <nlohmann/json.hpp>
 
@@ -20,22 +20,16 @@ QString dataHoraTrafegus(const QDateTime &momento) {
                .arg(minutos % 60, 2, 10, QLatin1Char('0'));
 }
 
-void ValidaStatusHttp(long status) {
+QString textoStatusHttp(long status) {
     if (status < 400 || status > 499)
-        return;
+        return QString();
     if (status == 400 || status == 404)
-        throw Erro(QStringLiteral("Falha de Comunicação, verifique a URL no Cadastro de API"));
+        return QStringLiteral("Falha de Comunicação, verifique a URL no Cadastro de API");
     if (status == 401)
-        throw Erro(QStringLiteral("Acesso não Autorizado, verifique as Credenciais no Cadastro de API"));
+        return QStringLiteral("Acesso não Autorizado, verifique as Credenciais no Cadastro de API");
     if (status == 403)
-        throw Erro(QStringLiteral("Falha de Comunicação, verifique as regras de Acesso a Internet"));
-    throw Erro(QStringLiteral("Falha de Comunicação"));
-}
-
-std::vector<std::pair<QByteArray, QByteArray>> cabecalhosTrafegus() {
-    const Configuracao configuracao;
-    return {{QByteArrayLiteral("X-App-Trafegus"),
-             configuracao.valor(QStringLiteral("Trafegus/Aplicacao")).toString().toUtf8()}};
+        return QStringLiteral("Falha de Comunicação, verifique as regras de Acesso a Internet");
+    return QStringLiteral("Falha de Comunicação");
 }
 
 namespace {
@@ -64,14 +58,42 @@ QString textoRetornoTrafegus(const QString &resposta, const QStringList &membros
     return QString();
 }
 
-RespostaMonitoramento requisitaTrafegus(MonitoramentoViagens &run, RequisicaoMonitoramento r) {
-    r.cabecalhos = cabecalhosTrafegus();
-    // The log row of a success is written after these writes: it already says "Sucesso".
-    r.efeito = [&run, efeito = std::move(r.efeito)](const QString &id) {
-        if (efeito)
-            efeito(id);
-        run.vMsgRetorno = QStringLiteral("Sucesso");
-    };
-    run.vMsgRetorno = QStringLiteral("Falha");
-    return run.requisita(r);
+void PoliticaTrafegus::configura(const Configuracao &configuracao) {
+    m_cabecalhos = {{QByteArrayLiteral("X-App-Trafegus"),
+                     configuracao.valor(QStringLiteral("Trafegus/Aplicacao")).toString().toUtf8()}};
+}
+
+ClasseDesfecho PoliticaTrafegus::classifica(const RequisicaoMonitoramento &r, const RespostaHttp &resposta,
+                                            QString &erro) const {
+    if (r.validaStatusHttp) {
+        erro = textoStatusHttp(resposta.status);
+        if (!erro.isEmpty())
+            return ClasseDesfecho::Falhou;
+    }
+    if (resposta.status >= 500 || !respostaObjetoJson(resposta))
+        return ClasseDesfecho::Falhou;
+    if (r.statusEsperado != 0)
+        return resposta.status == r.statusEsperado ? ClasseDesfecho::Ok : ClasseDesfecho::Recusada;
+    if (!r.membroId.isEmpty())
+        return getCamposJsonString(resposta.texto(), r.membroId).isEmpty() ? ClasseDesfecho::Recusada
+                                                                           : ClasseDesfecho::Ok;
+    return resposta.status >= 200 && resposta.status <= 299 ? ClasseDesfecho::Ok : ClasseDesfecho::Recusada;
+}
+
+QString PoliticaTrafegus::envio(const RequisicaoHttp &pedido) const {
+    return pedido.metodo.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0
+               ? pedido.url
+               : QString::fromUtf8(pedido.corpo);
+}
+
+QString PoliticaTrafegus::textoFalha(const RequisicaoMonitoramento &r, const QString &resposta) const {
+    if (r.metodo.compare(QLatin1String("POST"), Qt::CaseInsensitive) != 0)
+        return resposta;
+    static const QStringList membros{QStringLiteral("mensagem"), QStringLiteral("error")};
+    const QString texto = textoRetornoTrafegus(resposta, membros);
+    return texto.isEmpty() ? resposta : texto;
+}
+
+QString PoliticaTrafegus::mensagemRetorno(ClasseDesfecho classe) const {
+    return classe == ClasseDesfecho::Ok ? QStringLiteral("Sucesso") : QStringLiteral("Falha");
 }

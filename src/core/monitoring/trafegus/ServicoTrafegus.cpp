@@ -1,7 +1,7 @@
 #include "monitoring/trafegus/ServicoTrafegus.h"
 
+#include "common/Erros.h"
 #include "monitoring/MonitoramentoViagens.h"
-#include "monitoring/trafegus/RegrasTrafegus.h"
 #include "monitoring/trafegus/ViagemTrafegus.h"
 
 namespace {
@@ -34,26 +34,31 @@ bool mudaStatusViagem(MonitoramentoViagens &run, const MudancaStatusViagem &m) {
     r.marcadores = {{QStringLiteral(":id_viagem"), QString::number(idViagem)}};
     // The leading blank is part of the body Trafegus has always been sent.
     r.corpo = QStringLiteral(" {\"status_viagem\": {\"id_novo_status\": %1}}").arg(m.idNovoStatus).toUtf8();
-    r.sucesso = [](const RespostaHttp &resposta) { return resposta.status == 201; };
-    r.recusada = [](const RespostaHttp &) { return true; };
-    r.valorGravado = m.novoStatusRomaneio;
-    r.tabela = QStringLiteral("kovra_ven.romaneio");
-    r.coluna = QStringLiteral("status_monitoramento");
-    r.colunaChave = QStringLiteral("sequencial_romaneio");
-    r.chave = run.vSequencialRomaneio;
+    r.statusEsperado = 201;
+    r.gravacao = {QStringLiteral("kovra_ven.romaneio"),
+                  QStringLiteral("sequencial_romaneio"),
+                  run.vSequencialRomaneio,
+                  QStringLiteral("status_monitoramento"),
+                  m.novoStatusRomaneio,
+                  {}};
     r.mensagemSucesso = m.mensagemSucesso;
     r.identificadorSucesso = m.identificador;
     r.chaveLog = run.chaveRomaneio();
     r.identificadorPendente = m.identificador + QStringLiteral(" Pendente");
     r.prefixoFalha = m.prefixoFalha;
     r.sufixoFalha = m.sufixoFalha;
-    r.encerraComando = m.encerraComando;
 
-    const RespostaMonitoramento resposta = requisitaTrafegus(run, r);
-    if (resposta.recusada && m.registraRecusa)
-        run.GravaLogIntegracao(m.recurso, 0, m.identificador, resposta.texto, QString::fromUtf8(r.corpo),
-                               run.chaveRomaneio(), static_cast<int>(resposta.status), run.vIdApi);
-    return resposta.ok;
+    const Desfecho d = run.requisita(r);
+    if (d.falhou() && m.encerraComando)
+        throw AbortoSilencioso();
+    if (d.recusada()) {
+        // Trafegus read the change and refused it: its answer in red, and the trip stays as it was.
+        run.exibirLog(d.texto, Interacao::Cor::Vermelho);
+        if (m.registraRecusa)
+            run.GravaLogIntegracao(m.recurso, 0, m.identificador, d.texto, d.envio, run.chaveRomaneio(),
+                                   static_cast<int>(d.status), run.vIdApi);
+    }
+    return d.ok();
 }
 
 bool AtualizarViagem(MonitoramentoViagens &run) {
@@ -88,7 +93,7 @@ bool CancelarViagem(MonitoramentoViagens &run) {
 
 bool ServicoTrafegus::envia(MonitoramentoViagens &run) {
     ViagemTrafegus viagem(run);
-    if (!viagem.insere() || run.vErro)
+    if (!viagem.insere() || run.erro())
         return false;
     return AtualizarViagem(run);
 }

@@ -1,5 +1,6 @@
 #include "monitoring/trafegus/ViagemTrafegus.h"
 
+#include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "common/web/LeitorJson.h"
 #include "monitoring/trafegus/RegrasTrafegus.h"
@@ -11,15 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The members of a Trafegus reply that carry its texts, built once: a braced list of temporaries inside
-// the reply callbacks would live only as long as the call that builds it.
+// The member of a Trafegus reply that says why it refused to create something.
 const QStringList &membrosErro() {
     static const QStringList membros{QStringLiteral("error")};
-    return membros;
-}
-
-const QStringList &membrosMensagemErro() {
-    static const QStringList membros{QStringLiteral("mensagem"), QStringLiteral("error")};
     return membros;
 }
 
@@ -173,39 +168,19 @@ const QString kNotasConhecimento = uR"(SELECT NS.NUMERO_NOTA AS VNFI_NUMERO,
  WHERE V.SEQUENCIAL_CTE = :id_cte
  ORDER BY NS.NUMERO_NOTA, NS.SEQUENCIAL_NOTA_SAIDA)"_s;
 
-// A reply Trafegus could be read from: a JSON object.
-bool objetoJson(const RespostaHttp &resposta) {
-    const Json lido = Json::parse(resposta.corpo.toStdString(), nullptr, false);
-    return !lido.is_discarded() && lido.is_object();
+// Where Trafegus's id of a thing is kept in the ERP: the vehicle's; the driver's and the assistant's, by
+// their entity.
+Gravacao idVeiculo(const QVariant &codigoEquipamento) {
+    return {u"kovra_fro.equipamento"_s,
+            u"codigo_equipamento"_s,
+            codigoEquipamento,
+            u"id_integracao_trafegus"_s,
+            QVariant(),
+            {}};
 }
-
-// A member the reply must carry for a success: the id of what was found, created or inserted.
-std::function<bool(const RespostaHttp &)> temMembro(const QString &membro) {
-    return [membro](const RespostaHttp &resposta) {
-        return !getCamposJsonString(resposta.texto(), membro).isEmpty();
-    };
-}
-
-// Where Trafegus's id of a thing is kept in the ERP: one column of one row.
-struct DestinoId {
-    QString tabela, coluna, colunaChave;
-    QVariant chave;
-
-    void aplica(RequisicaoMonitoramento &r) const {
-        r.tabela = tabela;
-        r.coluna = coluna;
-        r.colunaChave = colunaChave;
-        r.chave = chave;
-    }
-};
-
-// The vehicle's id; the driver's and the assistant's, by their entity.
-DestinoId idVeiculo(const QVariant &codigoEquipamento) {
-    return {u"kovra_fro.equipamento"_s, u"id_integracao_trafegus"_s, u"codigo_equipamento"_s,
-            codigoEquipamento};
-}
-DestinoId idPessoa(const QVariant &idEntidade) {
-    return {u"kovra_rh.funcionario"_s, u"id_motorista_trafegus"_s, u"id_entidade"_s, idEntidade};
+Gravacao idPessoa(const QVariant &idEntidade) {
+    return {u"kovra_rh.funcionario"_s,  u"id_entidade"_s, idEntidade,
+            u"id_motorista_trafegus"_s, QVariant(),       {}};
 }
 
 } // namespace
@@ -221,7 +196,7 @@ struct ViagemTrafegus::Busca {
     QString identificador;
     QString chaveLog;
     // where the id found goes; nothing is stored without a table
-    DestinoId id;
+    Gravacao id;
     QString prefixoFalha;
     // the search is logged whether or not it found anything
     bool registraSempre = false;
@@ -234,11 +209,11 @@ struct ViagemTrafegus::Criacao {
     LinhaConsulta linha;
     std::vector<MembroCorpo> membros;
     QString campoId;
-    DestinoId id;
+    Gravacao id;
     QString mensagemSucesso;
     QString identificador;
     QString chaveLog;
-    // a refusal sets vErro (the later steps of "Envia" are skipped)
+    // a refusal fails the command (the later steps of "Envia" are skipped)
     bool recusaMarcaErro = true;
     // a refusal is logged with status 999
     bool registraRecusa = true;
@@ -246,7 +221,7 @@ struct ViagemTrafegus::Criacao {
 };
 
 ViagemTrafegus::ViagemTrafegus(MonitoramentoViagens &run)
-    : m_run(run), m_regional(Configuracao().regional()) {}
+    : m_run(run), m_regional(run.configuracao().regional()) {}
 
 std::vector<LinhaConsulta>
 ViagemTrafegus::consulta(const QString &sql, const std::vector<std::pair<QString, QVariant>> &parametros) {
@@ -272,17 +247,17 @@ bool ViagemTrafegus::insere() {
     const auto ajudante = consulta(kAjudanteRomaneio);
     m_ajudante = ajudante.empty() ? LinhaConsulta() : ajudante.front();
 
-    if (!m_run.vErro && !BuscarVeiculoTrafegus())
+    if (!m_run.erro() && !BuscarVeiculoTrafegus())
         return false;
-    if (!m_run.vErro && !BuscarMotorista())
+    if (!m_run.erro() && !BuscarMotorista())
         return false;
-    if (!m_run.vErro && m_ajudante.value(u"possui_entregador"_s).toInt() == 1 && !BuscarAjudante())
+    if (!m_run.erro() && m_ajudante.value(u"possui_entregador"_s).toInt() == 1 && !BuscarAjudante())
         return false;
-    if (!m_run.vErro && !BuscarTransportador())
+    if (!m_run.erro() && !BuscarTransportador())
         return false;
-    if (!m_run.vErro && !InserirViagem())
+    if (!m_run.erro() && !InserirViagem())
         return false;
-    return !m_run.vErro;
+    return !m_run.erro();
 }
 
 bool ViagemTrafegus::busca(const Busca &b) {
@@ -291,16 +266,12 @@ bool ViagemTrafegus::busca(const Busca &b) {
     r.mensagemInicio = b.mensagemInicio;
     r.metodo = u"GET"_s;
     r.sufixoUrl = b.documento;
-    r.validaStatus = ValidaStatusHttp;
+    r.validaStatusHttp = true;
     // Trafegus answers a search with the thing's "codigo", or without one when it does not know it.
-    r.sucesso = temMembro(u"codigo"_s);
-    r.recusada = objetoJson;
-    r.mensagemRecusa = [m = b.mensagemNaoEncontrado](const RespostaHttp &) { return m; };
+    r.membroId = u"codigo"_s;
+    r.gravacao = b.id;
+    r.mensagemRecusa = b.mensagemNaoEncontrado;
     r.corRecusa = b.corNaoEncontrado;
-    if (!b.id.tabela.isEmpty()) {
-        r.campoId = u"codigo"_s;
-        b.id.aplica(r);
-    }
     r.mensagemSucesso = b.mensagemEncontrado;
     r.corSucesso = b.corEncontrado;
     r.identificadorSucesso = b.identificador;
@@ -309,14 +280,14 @@ bool ViagemTrafegus::busca(const Busca &b) {
     r.identificadorPendente = b.identificador;
     r.prefixoFalha = b.prefixoFalha;
     r.sufixoFalha = QString(QLatin1String(""));
-    r.urlComoEnvio = true;
-    r.prefixoUrlFalha = QString(QLatin1String(""));
-    r.falhaComErro = true;
-    const RespostaMonitoramento resposta = requisitaTrafegus(m_run, r);
-    if (resposta.recusada && b.registraSempre)
-        m_run.GravaLogIntegracao(b.nome, 2, b.identificador, resposta.texto, resposta.envio, b.chaveLog,
-                                 static_cast<int>(resposta.status), m_run.vIdApi);
-    return resposta.ok;
+    const Desfecho d = m_run.requisita(r);
+    // A failed search ends the command with what went wrong, which the command shows and logs.
+    if (d.falhou())
+        throw Erro(d.erro);
+    if (d.recusada() && b.registraSempre)
+        m_run.GravaLogIntegracao(b.nome, 2, b.identificador, d.texto, d.envio, b.chaveLog,
+                                 static_cast<int>(d.status), m_run.vIdApi);
+    return d.ok();
 }
 
 bool ViagemTrafegus::cria(const Criacao &c) {
@@ -326,30 +297,29 @@ bool ViagemTrafegus::cria(const Criacao &c) {
     Json corpo;
     corpo[c.envoltorio] = Json::array({Json::parse(corpoJson(c.linha, c.membros, m_regional).toStdString())});
     r.corpo = QByteArray::fromStdString(corpo.dump());
-    r.sucesso = temMembro(c.campoId);
-    // A reply without the new id was read: what Trafegus refused is in its "error".
-    r.recusada = objetoJson;
-    // QString spelled out: with the string builder a deduced type would be the expression, which refers to
-    // temporaries gone when the lambda returns.
-    r.mensagemRecusa = [](const RespostaHttp &resposta) -> QString {
-        return u"Falha! "_s + textoRetornoTrafegus(resposta.texto(), membrosErro());
-    };
-    r.recusaMarcaErro = c.recusaMarcaErro;
-    r.campoId = c.campoId;
-    c.id.aplica(r);
+    r.membroId = c.campoId;
+    r.gravacao = c.id;
     r.mensagemSucesso = c.mensagemSucesso;
     r.identificadorSucesso = c.identificador;
     r.chaveLog = c.chaveLog;
     r.identificadorPendente = c.identificador;
     r.prefixoFalha = c.prefixoFalha;
     r.sufixoFalha = QString(QLatin1String(""));
-    r.textoFalha = [](const QString &texto) { return textoRetornoTrafegus(texto, membrosErro()); };
-    r.falhaComErro = true;
-    const RespostaMonitoramento resposta = requisitaTrafegus(m_run, r);
-    if (resposta.recusada && c.registraRecusa)
-        m_run.GravaLogIntegracao(c.nome, 0, c.identificador, resposta.texto, resposta.envio, c.chaveLog, 999,
-                                 m_run.vIdApi);
-    return resposta.ok;
+    const Desfecho d = m_run.requisita(r);
+    if (d.falhou())
+        throw Erro(d.erro);
+    if (d.recusada()) {
+        // A reply without the new id was read: what Trafegus refused is in its "error".
+        const QString texto = u"Falha! "_s + textoRetornoTrafegus(d.texto, membrosErro());
+        if (c.recusaMarcaErro)
+            m_run.registraFalha(d.falha, texto);
+        else
+            m_run.exibirLog(texto, Cor::Vermelho);
+        if (c.registraRecusa)
+            m_run.GravaLogIntegracao(c.nome, 0, c.identificador, d.texto, d.envio, c.chaveLog, 999,
+                                     m_run.vIdApi);
+    }
+    return d.ok();
 }
 
 bool ViagemTrafegus::BuscarVeiculoTrafegus() {
@@ -397,7 +367,7 @@ bool ViagemTrafegus::BuscarMotorista() {
     b.chaveLog = entidade;
     b.id = idPessoa(m_romaneio.id_entidade_motorista);
     b.prefixoFalha = u"Atenção! Falha na Busca de Motorista - "_s;
-    // A driver Trafegus refuses to register sets vErro, which stops "Envia" before the trip.
+    // A driver Trafegus refuses to register fails the command, which stops "Envia" before the trip.
     if (!busca(b))
         EnviarMotorista();
     return true;
@@ -472,7 +442,7 @@ bool ViagemTrafegus::BuscarTransportador() {
     b.identificador = u"BuscarTransportador Romaneio: "_s + chaveRomaneio();
     b.chaveLog = chaveRomaneio();
     b.prefixoFalha = u"Atenção! Falha na Busca do Transportador - "_s;
-    // A carrier Trafegus refuses to register sets vErro, which stops "Envia" before the trip.
+    // A carrier Trafegus refuses to register fails the command, which stops "Envia" before the trip.
     if (!busca(b))
         EnviarTransportador();
     return true;
@@ -597,35 +567,45 @@ bool ViagemTrafegus::InserirViagem() {
     RequisicaoMonitoramento r;
     r.recurso = u"InserirViagem"_s;
     r.mensagemInicio = u"Enviando Viagem"_s;
-    r.corpo = corpoViagem(QDateTime::currentDateTime());
-    r.validaStatus = ValidaStatusHttp;
-    r.sucesso = temMembro(u"cod_viagem"_s);
-    r.recusada = objetoJson;
-    const auto textoFalha = [](const QString &texto) {
-        return textoRetornoTrafegus(texto, membrosMensagemErro());
-    };
-    r.mensagemRecusa = [textoFalha](const RespostaHttp &resposta) { return textoFalha(resposta.texto()); };
-    r.recusaMarcaErro = true;
-    r.campoId = u"cod_viagem"_s;
-    // The trip's id and its state in one statement: a manifest never says "inserted" without the id
-    // that lets it be confirmed or cancelled.
-    r.efeito = [this](const QString &id) {
-        executaSql(m_run.banco(),
-                   u"UPDATE kovra_ven.romaneio SET status_monitoramento = 1, id_viagem_trafegus = :id "
-                   "WHERE sequencial_romaneio = :romaneio"_s,
-                   {{u"id"_s, id}, {u"romaneio"_s, m_run.vSequencialRomaneio}});
-    };
+    r.validaStatusHttp = true;
+    r.membroId = u"cod_viagem"_s;
+    // The trip's id and its state in one statement: a manifest never says "inserted" without the id that
+    // lets it be confirmed or cancelled.
+    r.gravacao = {u"kovra_ven.romaneio"_s,
+                  u"sequencial_romaneio"_s,
+                  m_run.vSequencialRomaneio,
+                  u"id_viagem_trafegus"_s,
+                  QVariant(),
+                  {{u"status_monitoramento"_s, 1}}};
     r.mensagemSucesso = u"Viagem enviado com sucesso!"_s;
     r.identificadorSucesso = u"InserirViagem Romaneio: "_s + romaneio;
     r.chaveLog = romaneio;
     r.identificadorPendente = r.identificadorSucesso;
     r.prefixoFalha = u"Atenção! Falha no Envio de Viagem - "_s;
     r.sufixoFalha = QString(QLatin1String(""));
-    r.textoFalha = textoFalha;
-    r.falhaComErro = true;
-    const RespostaMonitoramento resposta = requisitaTrafegus(m_run, r);
-    if (resposta.recusada)
-        m_run.GravaLogIntegracao(r.recurso, 0, r.identificadorSucesso, resposta.texto, resposta.envio,
-                                 romaneio, 999, m_run.vIdApi);
-    return resposta.ok;
+
+    // A trip Trafegus inserted whose id the ERP could not keep is taken now, not inserted a second time.
+    LogIntegracao &log = m_run.log();
+    const LogIntegracao::IdNaoGravado pendente =
+        log.idNaoGravado(m_run.parametrosIntegracao(r.recurso).id_integracao_recurso, r.identificadorSucesso);
+    if (!pendente.id.isEmpty()) {
+        Gravacao gravacao = r.gravacao;
+        gravacao.valor = pendente.id;
+        log.gravaSoValor(gravacao);
+        log.marcaResolvido(pendente.idLog);
+        m_run.exibirLog(u"Viagem "_s + pendente.id + u" já inserida no Trafegus, gravada no romaneio."_s,
+                        Cor::Verde);
+        return true;
+    }
+
+    r.corpo = corpoViagem(QDateTime::currentDateTime());
+    const Desfecho d = m_run.requisita(r);
+    if (d.falhou())
+        throw Erro(d.erro);
+    if (d.recusada()) {
+        m_run.registraFalha(d.falha, PoliticaTrafegus().textoFalha(r, d.texto));
+        m_run.GravaLogIntegracao(r.recurso, 0, r.identificadorSucesso, d.texto, d.envio, romaneio, 999,
+                                 m_run.vIdApi);
+    }
+    return d.ok();
 }

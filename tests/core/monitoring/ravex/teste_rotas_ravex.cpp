@@ -10,20 +10,6 @@ namespace {
 
 const QString kRotas = u"/ravex/api/roteirizacao/rotas"_s;
 
-// A route of the window the pointer opens (2024-05-01 08:00 for a day): its plate, distance in metres and
-// orders with their loading order (null: none given).
-Json rota(int id, const char *placa, double metros, const std::vector<std::pair<int, Json>> &pedidos,
-          const char *data = "2024-05-01T10:00:00.000Z") {
-    Json itens = Json::array();
-    for (const auto &[numero, ordem] : pedidos)
-        itens.push_back({{"pedido", {{"numero", numero}, {"ordemCarregamento", ordem}}}});
-    return {{"id", id},
-            {"data", data},
-            {"resumo", {{"distanciaAjustadaemMetros", metros}}},
-            {"veiculo", {{"Placa", placa}}},
-            {"itens", itens}};
-}
-
 // Route retrieval of the Ravex company (4): its orders 3001-3004 (3003 cancelled), order 2005 of company 1,
 // vehicle 1 registered as "ABC 1D23".
 class RotasRavex : public ViagemTeste {
@@ -33,6 +19,21 @@ protected:
         recursosRotasRavex(40);
         t.executa(u"SELECT teste.pedido(p, 4, DATE '2024-05-01', s) "
                   "FROM (VALUES (3001, 'L'), (3002, 'L'), (3003, 'C'), (3004, 'L')) AS o(p, s)"_s);
+        m_inicio = ponteiroRotas();
+    }
+
+    // A route of the window the pointer opens (an hour after its start unless dated otherwise): its plate,
+    // distance in metres and orders with their loading order (null: none given).
+    Json rota(int id, const char *placa, double metros, const std::vector<std::pair<int, Json>> &pedidos,
+              std::string data = {}) const {
+        Json itens = Json::array();
+        for (const auto &[numero, ordem] : pedidos)
+            itens.push_back({{"pedido", {{"numero", numero}, {"ordemCarregamento", ordem}}}});
+        return {{"id", id},
+                {"data", data.empty() ? isoRavex(m_inicio.addSecs(3600)) : data},
+                {"resumo", {{"distanciaAjustadaemMetros", metros}}},
+                {"veiculo", {{"Placa", placa}}},
+                {"itens", itens}};
     }
 
     void semeiaRotas(const Json &rotas) {
@@ -69,14 +70,9 @@ protected:
             .split(u' ', Qt::SkipEmptyParts);
     }
 
-    QString ponteiro() const {
-        return t
-            .valor(u"SELECT to_char(ponteiro_integracao, 'YYYY-MM-DD HH24:MI:SS') FROM "
-                   u"kovra_mat.integracao_recurso "
-                   "WHERE id_integracao_recurso = 4"_s)
-            .toString();
-    }
-    bool ponteiroMoveu() const { return ponteiro() != u"2024-05-01 08:00:00"_s; }
+    bool ponteiroMoveu() const { return ponteiroRotas() != m_inicio; }
+
+    QDateTime m_inicio;
 
     QStringList identificadores(const QString &recurso) const {
         QStringList l;
@@ -88,13 +84,16 @@ protected:
 };
 
 TEST_F(RotasRavex, JanelaVaziaRegistraEMoveOPonteiro) {
-    semeiaRotas(Json::array({rota(90, "ABC1D23", 1000, {{3001, 1}}, "2024-05-02T09:00:00.000Z")}));
+    // A route of the next day's window only.
+    semeiaRotas(Json::array({rota(90, "ABC1D23", 1000, {{3001, 1}}, isoRavex(m_inicio.addSecs(25 * 3600)))}));
     EXPECT_TRUE(processaRetorno());
 
     const auto pedidos = servico.requisicoes(kRotas);
     ASSERT_EQ(pedidos.size(), 1u);
     EXPECT_EQ(pedidos.front().consulta,
-              u"pDataInicial=2024-05-01T08%3A00%3A00.000Z&pDataFinal=2024-05-02T08%3A00%3A00.000Z"_s);
+              u"pDataInicial="_s + QString::fromStdString(isoRavex(m_inicio)).replace(u":"_s, u"%3A"_s) +
+                  u"&pDataFinal="_s +
+                  QString::fromStdString(isoRavex(m_inicio.addDays(1))).replace(u":"_s, u"%3A"_s));
     EXPECT_EQ(linhas(Cor::Destaque), QStringList{u"Nenhuma Roteirização Disponível..."_s});
     EXPECT_TRUE(romaneios().isEmpty());
     EXPECT_EQ(identificadores(u"obterRotas"_s), QStringList{u"Roteirização id:  concluída... INCLUSÃO"_s});

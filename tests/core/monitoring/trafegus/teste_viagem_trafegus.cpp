@@ -475,16 +475,10 @@ TEST(RegrasTrafegus, ValidaStatusHttp) {
         {409, u"Falha de Comunicação"_s},
         {499, u"Falha de Comunicação"_s},
     };
-    for (const auto &[status, mensagem] : casos) {
-        try {
-            ValidaStatusHttp(status);
-            ADD_FAILURE() << status;
-        } catch (const Erro &e) {
-            EXPECT_EQ(e.mensagem(), mensagem) << status;
-        }
-    }
+    for (const auto &[status, mensagem] : casos)
+        EXPECT_EQ(textoStatusHttp(status), mensagem) << status;
     for (long status : {0L, 200L, 201L, 399L, 500L, 503L})
-        EXPECT_NO_THROW(ValidaStatusHttp(status)) << status;
+        EXPECT_TRUE(textoStatusHttp(status).isEmpty()) << status;
 }
 
 } // namespace
