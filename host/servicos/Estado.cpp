@@ -1,5 +1,7 @@
 #include "Estado.h"
 
+#include "Servico.h"
+
 #include <random>
 
 namespace {
@@ -91,8 +93,13 @@ void Estado::adicionaFalha(Falha falha) {
 std::optional<Falha> Estado::falhaPara(const std::string &metodo, const std::string &caminho) {
     std::lock_guard trava(m_mutex);
     for (auto it = m_falhas.begin(); it != m_falhas.end(); ++it) {
-        if (it->caminho != caminho || (!it->metodo.empty() && it->metodo != metodo))
+        if (!casaCaminho(it->caminho, caminho) || (!it->metodo.empty() && it->metodo != metodo))
             continue;
+        // The requests it lets through first are answered as usual.
+        if (it->pula > 0) {
+            --it->pula;
+            return std::nullopt;
+        }
         Falha f = *it;
         if (it->vezes > 0 && --it->vezes == 0)
             m_falhas.erase(it);

@@ -25,13 +25,14 @@ struct Registro {
 // A reply forced on the next requests of one path (and method, when given) in place of the service's
 // own: how the tests make a service fail, or answer late.
 struct Falha {
-    std::string metodo; // empty: any method
-    std::string caminho;
-    int status = 0; // 0: no reply of its own, only the delay, then the service answers as usual
+    std::string metodo;  // empty: any method
+    std::string caminho; // the path, or a pattern of the routes' kind ("/ravex/api/pedido/*/item")
+    int status = 0;      // 0: no reply of its own, only the delay, then the service answers as usual
     std::string corpo;
     int atrasoMs = 0;
     int vezes = -1;    // requests it still applies to; -1 until the failures are cleared
     std::string local; // a Location header sent with it (a redirect), when not empty
+    int pula = 0;      // matching requests answered as usual before it applies
 };
 
 // Everything the services and the control API share while the server runs. The server answers on a pool

@@ -81,7 +81,8 @@ void adicionaLiberacao(Servico &servico, Estado &estado) {
                  [&estado](const httplib::Request &requisicao, httplib::Response &resposta) {
                      const std::string id = segmentoCaminho(requisicao.path, 3);
                      Json r = rota(estado, id);
-                     if (r.is_null() || r["status"] != "DONE")
+                     // A release asked and never completed may be reverted as well as a completed one.
+                     if (r.is_null() || (r["status"] != "DONE" && r["status"] != "PENDING"))
                          return respondeJson(resposta, 409,
                                              {{"status", r.is_null() ? Json("NOT_FOUND") : r["status"]},
                                               {"message", "Rota não liberada."}});

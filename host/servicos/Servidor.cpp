@@ -303,11 +303,12 @@ void Servidor::registraFalha(const httplib::Request &requisicao, httplib::Respon
         falha.atrasoMs = pedido.value("atraso_ms", 0);
         falha.vezes = pedido.value("vezes", -1);
         falha.local = pedido.value("local", std::string());
+        falha.pula = pedido.value("pula", 0);
         if (falha.status != 0 && (falha.status < 100 || falha.status > 599))
             return recusa("\"status\" deve ser 0 (só o atraso) ou um código HTTP");
         if (falha.status == 0 && falha.atrasoMs <= 0)
             return recusa("com \"status\" 0 o \"atraso_ms\" deve ser positivo");
-        if (falha.atrasoMs < 0 || falha.vezes == 0 || falha.vezes < -1)
+        if (falha.atrasoMs < 0 || falha.vezes == 0 || falha.vezes < -1 || falha.pula < 0)
             return recusa("\"atraso_ms\" não pode ser negativo e \"vezes\" deve ser -1 ou positivo");
     } catch (const Json::exception &) {
         return recusa("\"metodo\" e \"local\" são texto, \"atraso_ms\" e \"vezes\" são inteiros");

@@ -121,6 +121,13 @@ void ServicoSimulado::falha(const QString &metodo, const QString &caminho, int s
     controle("POST", QStringLiteral("falha"), QJsonDocument(pedido).toJson(QJsonDocument::Compact));
 }
 
+void ServicoSimulado::segura(const QString &metodo, const QString &caminho, int antes, int atrasoMs) {
+    const QJsonObject pedido{{QStringLiteral("metodo"), metodo}, {QStringLiteral("caminho"), caminho},
+                             {QStringLiteral("status"), 500},    {QStringLiteral("atraso_ms"), atrasoMs},
+                             {QStringLiteral("vezes"), 1},       {QStringLiteral("pula"), antes}};
+    controle("POST", QStringLiteral("falha"), QJsonDocument(pedido).toJson(QJsonDocument::Compact));
+}
+
 void ServicoSimulado::redireciona(const QString &caminho, const QString &destino) {
     const QJsonObject pedido{{QStringLiteral("caminho"), caminho},
                              {QStringLiteral("status"), 302},

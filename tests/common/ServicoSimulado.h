@@ -59,6 +59,10 @@ public:
     // limpa().
     void falha(const QString &metodo, const QString &caminho, int status,
                const QByteArray &corpo = QByteArray(), int atrasoMs = 0, int vezes = -1);
+    // The request of the path (a pattern, "/ravex/api/pedido/*/item", may stand for it) that comes after
+    // `antes` others is held for `atrasoMs`, then answered 500 without the service doing anything: a call
+    // the service holds while a test kills its caller.
+    void segura(const QString &metodo, const QString &caminho, int antes, int atrasoMs);
     // Every request of the path is answered with a redirect (302) to `destino`.
     void redireciona(const QString &caminho, const QString &destino);
     // The path answers as usual, but only after atrasoMs.

@@ -232,7 +232,10 @@ bool MotorRequisicao::guarda(const RequisicaoMonitoramento &r, const PoliticaSer
             r.identificadorRetornado ? QString() : r.identificadorSucesso);
         linha.chave = d.id;
         linha.status = 999;
-        linha.mensagem = e.mensagem();
+        // The layout's own return message when it has one, else why the ERP refused the id.
+        linha.mensagem = politica.mensagemRetorno(d.classe);
+        if (linha.mensagem.isNull())
+            linha.mensagem = e.mensagem();
         try {
             m_contexto.log().grava(linha);
         } catch (const Erro &) {

@@ -10,7 +10,12 @@
 #include "monitoring/ServicoMonitoramento.h"
 
 #include <QElapsedTimer>
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using Acao = MonitoramentoViagens::Acao;
@@ -478,6 +483,98 @@ TEST_F(Monitoramento, RequisicaoGuardaOIdECodificaOsMarcadores) {
     EXPECT_EQ(linha.chave, resposta.id);
     EXPECT_EQ(linha.resolve, 0);
     EXPECT_FALSE(ponteiro(3).isEmpty());
+}
+
+// Replies a registration cannot use, and an id the ERP does not hold: nothing is stored, nothing is sent
+// under the missing id, and a reply sent as a success leaves a pending row, never "Integração Concluida".
+TEST_F(Monitoramento, RespostaSemOIdOuSemJsonNaoGravaNada) {
+    const struct {
+        const char *nome;
+        QByteArray resposta; // null: the service's own
+        QString idViagem;
+        int chamadas;
+    } casos[] = {
+        {"sucesso sem o id", R"({"success":true,"data":{"recebido":null}})", u"7"_s, 1},
+        {"sucesso com o id 0", R"({"success":true,"data":{"id":0}})", u"7"_s, 1},
+        {"página em vez de JSON", "<html><body>Bad gateway</body></html>", u"7"_s, 1},
+        {"id do ERP vazio", QByteArray(), QString(), 0},
+        {"id do ERP zero", QByteArray(), u"0"_s, 0},
+    };
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.nome);
+        auto m = run(4, 703);
+        m->Autenticacao(u"Authenticate"_s, 1);
+        servico.limpa();
+        t.executa(u"DELETE FROM kovra_mat.integracao_log; UPDATE kovra_ven.romaneio SET "
+                  "id_viagem_monitoramento = NULL WHERE sequencial_romaneio = 703"_s);
+        if (!c.resposta.isNull())
+            servico.falha(u"PUT"_s, u"/ravex/api/teste/"_s + c.idViagem + u"/R1"_s, 200, c.resposta);
+        RequisicaoMonitoramento r = requisicaoTeste();
+        r.recurso = u"TesteViagem"_s;
+        r.metodo = u"PUT"_s;
+        r.marcadores = {{u":id_viagem"_s, c.idViagem}, {u":idRoute"_s, u"R1"_s}};
+        r.membroId = u"id"_s;
+        r.gravacao = {
+            u"kovra_ven.romaneio"_s, u"sequencial_romaneio"_s, 703, u"id_viagem_monitoramento"_s, {}, {}};
+        const Desfecho d = m->requisita(r);
+        EXPECT_TRUE(d.falhou());
+        EXPECT_EQ(static_cast<int>(servico.requisicoes().size()), c.chamadas);
+        EXPECT_TRUE(
+            t.valor(
+                 u"SELECT id_viagem_monitoramento IS NULL FROM kovra_ven.romaneio WHERE sequencial_romaneio = 703"_s)
+                .toBool());
+        EXPECT_EQ(m->falha().identificador, u"Teste Pendente"_s);
+        EXPECT_EQ(m->falha().status, 999);
+        EXPECT_TRUE(linhas(Cor::Vermelho).last().startsWith(u"Falha no teste: "_s));
+        for (const LinhaLog &l : log())
+            EXPECT_EQ(l.situacao, u"Integração Pendente (Falha)"_s) << l.identificador.toStdString();
+        EXPECT_EQ(log().size(), static_cast<size_t>(c.chamadas));
+    }
+}
+
+// A text longer than its log column is cut to the column's width: the call's row is written, and the rows
+// around it too.
+TEST_F(Monitoramento, TextoMaiorQueAColunaECortadoSemPerderLinhas) {
+    auto m = run(4, 703);
+    m->Autenticacao(u"Authenticate"_s, 1);
+    t.executa(u"DELETE FROM kovra_mat.integracao_log"_s);
+    RequisicaoMonitoramento r = requisicaoTeste();
+    for (const QString &identificador : {u"Antes"_s, QString(300, u'x'), u"Depois"_s}) {
+        r.identificadorSucesso = identificador;
+        r.chaveLog = QString(150, u'7');
+        EXPECT_TRUE(m->requisita(r).ok());
+    }
+    const auto linhasLog = log();
+    ASSERT_EQ(linhasLog.size(), 3u);
+    EXPECT_EQ(linhasLog[0].identificador, u"Antes INCLUSÃO"_s);
+    EXPECT_EQ(linhasLog[1].identificador, QString(200, u'x'));
+    EXPECT_EQ(linhasLog[1].chave, QString(100, u'7'));
+    EXPECT_EQ(linhasLog[2].identificador, u"Depois INCLUSÃO"_s);
+}
+
+// A call over https never follows a redirect to plain HTTP, where its token and body would travel in the
+// clear.
+TEST_F(Monitoramento, RedirecionamentoDeHttpsParaHttpNaoESeguido) {
+    // A plain HTTP listener on a free port of 127.0.0.1, which must see no connection.
+    const int aberto = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(aberto, 0);
+    sockaddr_in endereco{};
+    endereco.sin_family = AF_INET;
+    endereco.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t tamanho = sizeof endereco;
+    ASSERT_EQ(bind(aberto, reinterpret_cast<sockaddr *>(&endereco), tamanho), 0);
+    ASSERT_EQ(listen(aberto, 4), 0);
+    ASSERT_EQ(getsockname(aberto, reinterpret_cast<sockaddr *>(&endereco), &tamanho), 0);
+
+    auto m = run(4, 703);
+    m->Autenticacao(u"Authenticate"_s, 1);
+    servico.redireciona(u"/ravex/api/teste"_s,
+                        u"http://127.0.0.1:%1/ravex/api/teste"_s.arg(ntohs(endereco.sin_port)));
+    EXPECT_TRUE(m->requisita(requisicaoTeste()).falhou());
+    pollfd espera{aberto, POLLIN, 0};
+    EXPECT_EQ(poll(&espera, 1, 200), 0) << "the redirect to http was followed";
+    close(aberto);
+    EXPECT_EQ(servico.requisicoes(u"/ravex/api/teste"_s).size(), 1u);
 }
 
 TEST_F(Monitoramento, FalhaQueEncerraOComandoETextosPorStatus) {

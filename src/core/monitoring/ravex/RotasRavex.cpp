@@ -96,7 +96,9 @@ QString textoCancelado(qint64 pedido, qint64 romaneio) {
 
 } // namespace
 
-RotasRavex::RotasRavex(MonitoramentoViagens &run) : m_run(run) {}
+RotasRavex::RotasRavex(MonitoramentoViagens &run)
+    : m_run(run), m_esperaBloqueioMs(
+                      run.configuracao().valor(QStringLiteral("Banco/EsperaBloqueio"), 10).toInt() * 1000) {}
 
 // ---------------------------------------------------------------------------------------------- routes
 
@@ -199,10 +201,12 @@ bool RotasRavex::romaneioDaRota(qint64 &romaneio, qint64 &idRetorno) const {
 }
 
 void RotasRavex::travaRecuperacao() {
+    // A lock that leaves the resource's key alone: the log rows other sessions write for it (their foreign
+    // key takes a key-share lock) go on while a route is written.
     const RecursoIntegracao recurso = m_run.parametrosIntegracao(m_recurso);
     Consulta trava(m_run.banco(),
                    QStringLiteral("SELECT id_integracao_recurso FROM kovra_mat.integracao_recurso "
-                                  "WHERE id_integracao_recurso = :id FOR UPDATE"));
+                                  "WHERE id_integracao_recurso = :id FOR NO KEY UPDATE"));
     trava.param(QStringLiteral("id"), recurso.id_integracao_recurso);
     try {
         trava.executaProtegida();
@@ -245,7 +249,7 @@ bool RotasRavex::processaRota(const Json &rota) {
     // finishes its route first, and the route is then found as it left it.
     GuardaTransacao guarda(m_run.banco(), QStringLiteral("rota_ravex"));
     m_run.log().retem(true);
-    ::defineEsperaBloqueio(m_run.banco(), m_esperaBloqueioMs);
+    defineEsperaBloqueio(m_run.banco(), m_esperaBloqueioMs);
     travaRecuperacao();
     qint64 romaneioAgora = 0, idRetornoAgora = 0;
     if (romaneioDaRota(romaneioAgora, idRetornoAgora)) {

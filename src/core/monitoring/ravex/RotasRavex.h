@@ -39,10 +39,6 @@ public:
     // row is kept and the retrieval ends (AbortoSilencioso).
     int LocalizaVeiculoPlaca(const QString &placa, int empresa, qint64 romaneio);
 
-    // How long a route waits for another workstation's retrieval of the company, or for an order an ERP
-    // user holds (10 s unless told).
-    void defineEsperaBloqueio(int milissegundos) { m_esperaBloqueioMs = milissegundos; }
-
 private:
     // One day's window; false when it stopped after a route with a rejected order.
     bool obterJanela(const QString &ARecurso, const QDateTime &inicio, const QDateTime &fim);
@@ -69,5 +65,7 @@ private:
     QString m_modalidadeFrete;
     // whether any window had routes
     bool m_algumaRota = false;
-    int m_esperaBloqueioMs = 10000;
+    // How long a route waits for another workstation's retrieval of the company, or for an order an ERP
+    // user holds ([Banco] EsperaBloqueio, in seconds; 10 unless set).
+    int m_esperaBloqueioMs;
 };

@@ -265,6 +265,59 @@ TEST_F(SmpApisul, EnviaConformeARespostaDoServico) {
     }
 }
 
+// An SMP Apisul inserted whose number the manifest refused to keep: the operator is told, the number stays
+// in the log, and the next "Envia" keeps it instead of inserting a second SMP.
+TEST_F(SmpApisul, SMPNaoGravadaFicaNoLogEOProximoEnviaAUsa) {
+    t.executa(QStringLiteral("ALTER TABLE kovra_ven.romaneio ADD CONSTRAINT teste_sem_smp "
+                             "CHECK (id_integracao_apisul IS NULL) NOT VALID"));
+    EXPECT_FALSE(executa(Acao::Envia));
+    EXPECT_EQ(smpRomaneio().first, QStringLiteral("-"));
+    ASSERT_FALSE(linhas(Cor::Vermelho).isEmpty());
+    EXPECT_TRUE(
+        linhas(Cor::Vermelho)
+            .last()
+            .startsWith(QStringLiteral(
+                "Atenção! O serviço concluiu InsereSMP com o id 4711/2024, mas o ERP não pôde gravar")))
+        << linhas(Cor::Vermelho).join(u'\n').toStdString();
+    EXPECT_FALSE(linhas(Cor::Verde).contains(QStringLiteral("SMP Inserido")));
+    const auto linhasLog = log();
+    ASSERT_FALSE(linhasLog.empty());
+    EXPECT_EQ(linhasLog.back().identificador,
+              QStringLiteral("InsereSMP Romaneio: 704 (id não gravado) INCLUSÃO"));
+    EXPECT_EQ(linhasLog.back().chave, QStringLiteral("4711/2024"));
+    EXPECT_EQ(linhasLog.back().resolve, 1);
+
+    t.executa(QStringLiteral("ALTER TABLE kovra_ven.romaneio DROP CONSTRAINT teste_sem_smp"));
+    servico.limpa();
+    interacao.mensagens.clear();
+    EXPECT_TRUE(executa(Acao::Envia));
+    EXPECT_TRUE(chamadasSMP().empty());
+    EXPECT_EQ(smpRomaneio().first, QStringLiteral("4711/2024"));
+    EXPECT_EQ(linhas(Cor::Verde),
+              QStringList{QStringLiteral("SMP 4711/2024 já inserida na Apisul, gravada no romaneio.")});
+    // Taken once: a later "Envia" finds the SMP on the manifest.
+    EXPECT_EQ(
+        t.valor(QStringLiteral("SELECT count(*) FROM kovra_mat.integracao_log WHERE resolve_integracao = 1 "
+                               "AND identificador LIKE '%não gravado%'"))
+            .toInt(),
+        0);
+}
+
+// The access number is masked where it enters the request kept for the log, and nowhere else: a short
+// number never blanks the same digits in a manifest number or a message.
+TEST_F(SmpApisul, TokenCurtoSoEMascaradoNoEnvelope) {
+    t.executa(QStringLiteral("UPDATE kovra_mat.integracao_api SET token = '7' WHERE id_integracao_api = 4"));
+    EXPECT_TRUE(executa(Acao::Envia));
+    EXPECT_TRUE(linhas(Cor::Preto).contains(QStringLiteral("Enviando Romaneio:704")));
+    const auto linhasLog = log();
+    ASSERT_FALSE(linhasLog.empty());
+    EXPECT_EQ(linhasLog.back().chave, QStringLiteral("704"));
+    EXPECT_TRUE(linhasLog.back().envio.contains(QStringLiteral(">****</")))
+        << linhasLog.back().envio.toStdString();
+    EXPECT_TRUE(linhasLog.back().envio.contains(QStringLiteral("2024-")));
+    EXPECT_TRUE(chamadasSMP().at(0).corpo.contains(">7</"));
+}
+
 // A call that fails (here a SOAP fault) is told once: one red line, one log row, for each command.
 TEST_F(SmpApisul, FalhaSoapDaUmaLinhaEUmRegistro) {
     struct Caso {

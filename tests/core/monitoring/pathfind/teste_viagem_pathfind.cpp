@@ -95,6 +95,17 @@ TEST_F(ViagemPathFind, ConfirmacaoFalhaNaoPedeLiberacao) {
     EXPECT_EQ(log().back().identificador, u"Confirmação de Careregamento Pendente INCLUSÃO"_s);
 }
 
+// A release the service never completes can be reverted: "Cancela" at 2 goes back to 0.
+TEST_F(ViagemPathFind, CancelaComLiberacaoPendente) {
+    ASSERT_TRUE(executa(3, 700, Acao::Envia));
+    ASSERT_EQ(status(), 2);
+    interacao.mensagens.clear();
+    ASSERT_TRUE(executa(3, 700, Acao::Cancela)) << linhas(Cor::Vermelho).join(u'\n').toStdString();
+    EXPECT_EQ(status(), 0);
+    EXPECT_EQ(servico.requisicoes(kRota + u"/reversao"_s).size(), 1u);
+    EXPECT_EQ(linhas(Cor::Verde), QStringList{u"Liberação de Viagem Cancelada"_s});
+}
+
 // A reply that does not say the awaited status: without one it is a failure of the call; with another it
 // is told, and the state stays.
 TEST_F(ViagemPathFind, RespostaSemStatusOuComOutroStatus) {
@@ -114,6 +125,11 @@ TEST_F(ViagemPathFind, RespostaSemStatusOuComOutroStatus) {
          uR"(Atenção! Falha no Cancelamento da Liberação da Viagem - {"message":"ok"})"_s},
         {"reversão recusada", 3, Acao::Cancela, u"POST"_s, kRota + u"/reversao"_s, 409,
          R"({"status":"NOT_RELEASED"})", uR"(statuscode: 409 error: {"status":"NOT_RELEASED"})"_s},
+        // A page in place of the service's answer confirms nothing, whatever its status.
+        {"confirmação respondida com uma página", 0, Acao::Envia, u"POST"_s,
+         u"/pathfind/api/rotas/carregamento"_s, 200, "<html><body>Manutenção</body></html>",
+         u"Atenção! Falha na Confirmação do Carregamento de Pedidos - <html><body>Manutenção</body></html>, "
+         "verique no console de integração"_s},
     };
     for (const auto &c : casos) {
         SCOPED_TRACE(c.nome);

@@ -3,6 +3,11 @@
 #include "routing/RetornoRoteirizacao.h"
 #include "routing/planejadores/ravex/PlanejadorRavex.h"
 
+#include "Caminhos.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+
 using namespace Qt::StringLiterals;
 using namespace viagem_teste;
 
@@ -237,6 +242,126 @@ TEST_F(RotasRavex, ListaDeRotasRecusadaRegistraPendenteEFalha) {
     EXPECT_EQ(identificadores(u"obterRotas"_s),
               (QStringList{u"Rotas Pendente INCLUSÃO"_s, u"Atualização de Rotas Pendente INCLUSÃO"_s}));
     EXPECT_FALSE(ponteiroMoveu());
+}
+
+TEST_F(RotasRavex, SucessoSemListaDeRotasNaoMoveOPonteiro) {
+    servico.falha(u"GET"_s, kRotas, 200, R"({"success":true,"message":"ok"})");
+    EXPECT_FALSE(processaRetorno());
+    EXPECT_EQ(linhas(Cor::Vermelho), QStringList{u"Atenção! Falha na Atualização de Rotas"_s});
+    EXPECT_EQ(identificadores(u"obterRotas"_s),
+              (QStringList{u"Rotas Pendente INCLUSÃO"_s, u"Atualização de Rotas Pendente INCLUSÃO"_s}));
+    for (const LinhaLog &l : log()) {
+        if (l.recurso == u"obterRotas"_s) {
+            EXPECT_EQ(l.situacao, u"Integração Pendente (Falha)"_s);
+        }
+    }
+    EXPECT_FALSE(ponteiroMoveu());
+}
+
+// After three idle days every day is asked in turn, and the routes of each come back; the pointer moves
+// to the end of each day fetched completely, and no further: a day that stops keeps its place.
+TEST_F(RotasRavex, DiasSemBuscaSaoPedidosUmAUm) {
+    const QDateTime inicio = m_inicio.addDays(-3);
+    t.executa(u"UPDATE kovra_mat.integracao_recurso SET ponteiro_integracao = '%1' WHERE "
+              "id_integracao_recurso = 4"_s.arg(inicio.toString(u"yyyy-MM-dd HH:mm:ss"_s)));
+    semeiaRotas(
+        Json::array({rota(81, "ABC1D23", 1000, {{3001, 1}}, isoRavex(inicio.addSecs(3600))),
+                     rota(82, "ABC1D23", 1000, {{3002, 1}}, isoRavex(inicio.addDays(1).addSecs(3600))),
+                     rota(83, "ZZZ9Z99", 1000, {{3004, 1}}, isoRavex(inicio.addDays(2).addSecs(3600)))}));
+    // The third day's route has a plate the ERP does not know: the retrieval stops there.
+    EXPECT_FALSE(processaRetorno());
+    EXPECT_EQ(romaneios().size(), 2);
+    EXPECT_EQ(ponteiroRotas(), inicio.addDays(2));
+    const auto janelas = servico.requisicoes(kRotas);
+    ASSERT_EQ(janelas.size(), 3u);
+    for (int dia = 0; dia < 3; ++dia)
+        EXPECT_TRUE(janelas[dia].consulta.startsWith(
+            u"pDataInicial="_s +
+            QString::fromStdString(isoRavex(inicio.addDays(dia))).replace(u":"_s, u"%3A"_s)))
+            << janelas[dia].consulta.toStdString();
+
+    // The vehicle registered, the retrieval takes up the third day and goes on up to now.
+    t.executa(u"UPDATE kovra_fro.equipamento SET numero_placa = 'ZZZ9Z99' WHERE codigo_equipamento = 1"_s);
+    servico.limpa();
+    EXPECT_TRUE(processaRetorno());
+    EXPECT_EQ(romaneios().size(), 3);
+    EXPECT_EQ(servico.requisicoes(kRotas).size(), 2u);
+    EXPECT_GE(ponteiroRotas(), m_inicio.addSecs(2 * 3600 - 60));
+    EXPECT_LE(ponteiroRotas(), QDateTime::currentDateTime());
+}
+
+// A workstation writing this company's routes holds the retrieval's lock: the other waits a bounded time,
+// then stops saying why; nothing of it is written and its window stays.
+TEST_F(RotasRavex, OutraEstacaoBuscandoAsRotasEsperaEPara) {
+    configuracao.define(u"Banco/EsperaBloqueio"_s, u"1"_s);
+    semeiaRotas(Json::array({rota(91, "ABC1D23", 1000, {{3001, 1}})}));
+    SessaoParalela outra(t);
+    ASSERT_TRUE(outra.executa(
+        u"BEGIN; SELECT 1 FROM kovra_mat.integracao_recurso WHERE id_integracao_recurso = 4 FOR NO KEY UPDATE"_s));
+    QElapsedTimer relogio;
+    relogio.start();
+    EXPECT_FALSE(processaRetorno());
+    EXPECT_LT(relogio.elapsed(), 8000);
+    EXPECT_TRUE(
+        linhas(Cor::Vermelho)
+            .contains(u"Atenção! As rotas desta empresa estão sendo buscadas em outra estação. Processe o "
+                      "retorno novamente quando ela terminar."_s));
+    EXPECT_TRUE(romaneios().isEmpty());
+    EXPECT_FALSE(ponteiroMoveu());
+
+    // An order an ERP user holds stops the retrieval the same way, naming the order.
+    ASSERT_TRUE(
+        outra.executa(u"ROLLBACK; BEGIN; SELECT 1 FROM kovra_ven.pedido WHERE sequencial_pedido = 3001 "
+                      "FOR UPDATE"_s));
+    interacao.mensagens.clear();
+    EXPECT_FALSE(processaRetorno());
+    EXPECT_TRUE(linhas(Cor::Preto)
+                    .contains(u"O pedido 3001 está em uso por outro usuário. Processe o retorno "
+                              "novamente quando o pedido for liberado."_s))
+        << interacao.registros(Cor::Preto).join(u'\n').toStdString();
+    EXPECT_TRUE(romaneios().isEmpty());
+
+    ASSERT_TRUE(outra.executa(u"ROLLBACK"_s));
+    interacao.mensagens.clear();
+    EXPECT_TRUE(processaRetorno());
+    EXPECT_EQ(pedidosDaRota(91), QStringList{u"3001@1"_s});
+}
+
+// Two workstations fetching the same company's routes at once, each a program of its own: every route
+// becomes one manifest, every order is linked once, and both end.
+TEST_F(RotasRavex, DuasEstacoesAoMesmoTempoFazemCadaRotaUmaVez) {
+    Json rotas = Json::array();
+    for (int r = 0; r < 4; ++r)
+        rotas.push_back(rota(60 + r, "ABC1D23", 1000, {{5000 + 2 * r, 1}, {5001 + 2 * r, 2}}));
+    semeiaRotas(rotas);
+    t.executa(u"SELECT teste.pedido(p, 4, DATE '2024-05-01') FROM generate_series(5000, 5007) p"_s);
+    for (int r = 0; r < 4; ++r)
+        servico.lento(kRotas + u"/%1/itens"_s.arg(60 + r), 300);
+    QObject dono;
+    std::vector<QProcess *> estacoes;
+    for (int i = 0; i < 2; ++i) {
+        auto *p = new QProcess(&dono);
+        p->setProgram(pastaBuild() + u"/roteirizacao"_s);
+        p->setArguments({u"--db"_s, t.conninfo(), u"--empresa"_s, u"4"_s, u"--sim"_s, u"retorno"_s});
+        p->start();
+        estacoes.push_back(p);
+    }
+    for (QProcess *p : estacoes) {
+        ASSERT_TRUE(p->waitForFinished(60000)) << "a retrieval did not end";
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString()
+                                    << p->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(romaneios().size(), 4);
+    EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra_ven.retorno_roteirizador"_s).toInt(), 4);
+    EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra_ven.retorno_roteirizador_pedido"_s).toInt(), 8);
+    EXPECT_EQ(
+        t.valor(u"SELECT count(DISTINCT sequencial_pedido) FROM kovra_ven.retorno_roteirizador_pedido"_s)
+            .toInt(),
+        8);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(pedidosDaRota(60 + r).size(), 2);
+    // Both asked for every route's items: the second found the first's manifests, or made them.
+    EXPECT_EQ(servico.requisicoes(kRotas + u"/60/itens"_s).size(), 2u);
 }
 
 // The demo's service plans the orders registered with it: one route per delivery unit and day, on the

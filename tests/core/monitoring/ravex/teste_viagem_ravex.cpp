@@ -282,6 +282,50 @@ TEST_F(ViagemRavex, EnviaRepetidoDepoisDeFalhaEnviaSoOQueFalta) {
     EXPECT_EQ(linhas(Cor::Verde).count(u"Entrega encontrada"_s), 2);
 }
 
+// Ids the ERP lost after Ravex registered the trip and its deliveries (a program killed before it kept
+// them): the look-ups find them, keep them, and nothing is registered a second time.
+TEST_F(ViagemRavex, IdsPerdidosSaoAchadosPelasBuscasENaoRegistradosDeNovo) {
+    ASSERT_TRUE(executa(4, 703, Acao::Envia));
+    const QString antes = ids();
+    t.executa(
+        u"UPDATE kovra_ven.romaneio SET id_viagem_monitoramento = NULL WHERE sequencial_romaneio = 703;"
+        "UPDATE kovra_ven.pedido SET id_entrega_monitoramento = NULL WHERE sequencial_romaneio = 703"_s);
+    servico.limpa();
+    interacao.mensagens.clear();
+    ASSERT_TRUE(executa(4, 703, Acao::Envia)) << linhas(Cor::Vermelho).join(u'\n').toStdString();
+    EXPECT_EQ(ids(), antes);
+    for (const QString &c : chamadas())
+        EXPECT_TRUE(c.startsWith(u"GET "_s)) << c.toStdString();
+    EXPECT_EQ(linhas(Cor::Destaque).mid(0, 3),
+              QStringList({u"Viagem já está integrado com Ravex"_s,
+                           u"Entrega do pedido: 2009 já está integrado com Ravex"_s,
+                           u"Entrega do pedido: 2006 já está integrado com Ravex"_s}));
+}
+
+// The invoices' walk stops at the first item Ravex does not take (declined, or answered with no JSON): the
+// trip is not told complete, and the next "Envia" sends what is missing.
+class ItemNaoAceito : public ViagemRavex, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(ItemNaoAceito, ParaACaminhadaDasNotas) {
+    // The first item of the first invoice: trip 1, deliveries 2 and 3, invoice 4 under delivery 3.
+    const QString item = kViagem + u"/1/entrega/3/nota-fiscal/4/item"_s;
+    servico.falha(u"POST"_s, item, 200, GetParam(), 0, 1);
+    EXPECT_FALSE(executa(4, 703, Acao::Envia));
+    EXPECT_FALSE(linhas(Cor::Verde).contains(u"Notas Fiscal Concluída"_s));
+    EXPECT_EQ(servico.requisicoes(item).size(), 1u);
+    EXPECT_TRUE(servico.requisicoes(kViagem + u"/1/entrega/2/nota-fiscal"_s).empty());
+    EXPECT_EQ(ids(), u"1 2,3 4,- -,-,-"_s);
+
+    servico.limpa();
+    ASSERT_TRUE(executa(4, 703, Acao::Envia)) << linhas(Cor::Vermelho).join(u'\n').toStdString();
+    EXPECT_EQ(servico.requisicoes(kViagem + u"/1/entrega/3/nota-fiscal"_s).size(), 0u);
+    EXPECT_TRUE(linhas(Cor::Verde).contains(u"Notas Fiscal Concluída"_s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Respostas, ItemNaoAceito,
+                         ::testing::Values(R"({"success":false,"message":"Produto inativo."})",
+                                           "<html>erro</html>"));
+
 TEST_F(ViagemRavex, ViagemRecusadaTerminaOComandoEmVermelho) {
     const QByteArray recusa = R"({"success":false,"message":"Unidade 4101 inativa."})";
     servico.falha(u"POST"_s, kViagem, 200, recusa);

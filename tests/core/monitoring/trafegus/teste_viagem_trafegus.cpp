@@ -420,17 +420,64 @@ TEST_F(EnviaTrafegus, ErrosDeComunicacao) {
     }
 }
 
-// A trip Trafegus read but did not insert (no "cod_viagem"): its message in red, one row with status 999,
-// nothing confirmed.
+// A trip Trafegus read but did not insert (no "cod_viagem"), or a reply that is no JSON: the message in
+// red, the trip's rows pending (never "Integração Concluida"), nothing confirmed.
 TEST_F(EnviaTrafegus, ViagemNaoInserida) {
+    const struct {
+        QByteArray resposta;
+        QString vermelha;
+    } casos[] = {
+        {R"({"mensagem":["Rota sem cobertura de sinal"]})", u"Rota sem cobertura de sinal"_s},
+        {"<html>Gateway</html>", u"Atenção! Falha no Envio de Viagem - <html>Gateway</html>"_s},
+    };
     conhecidosPeloTrafegus();
-    servico.falha(u"POST"_s, kViagem, 200, R"({"mensagem":["Rota sem cobertura de sinal"]})");
+    for (const auto &c : casos) {
+        SCOPED_TRACE(c.resposta.toStdString());
+        servico.limpa();
+        t.executa(u"DELETE FROM kovra_mat.integracao_log"_s);
+        interacao.mensagens.clear();
+        servico.falha(u"POST"_s, kViagem, 200, c.resposta);
+        EXPECT_FALSE(executa(1, 702, Acao::Envia));
+        EXPECT_EQ(linhas(Cor::Vermelho).value(0), c.vermelha);
+        QStringList linhasViagem;
+        for (const QString &linha : registro())
+            if (linha.startsWith(u"INSERIRVIAGEM|"_s))
+                linhasViagem << linha;
+        ASSERT_FALSE(linhasViagem.isEmpty());
+        for (const QString &linha : linhasViagem)
+            EXPECT_TRUE(linha.contains(u"|Integração Pendente (Falha)|Falha"_s)) << linha.toStdString();
+        EXPECT_TRUE(servico.requisicoes(kViagem + u"/1/status"_s).empty());
+        EXPECT_EQ(status(), 0);
+    }
+}
+
+// A trip Trafegus inserted whose id the manifest refused to keep: the operator is told, the id stays in the
+// log, and the next "Envia" keeps it and confirms the trip instead of inserting a second one.
+TEST_F(EnviaTrafegus, ViagemInseridaSemGravacaoFicaNoLogEOProximoEnviaAUsa) {
+    conhecidosPeloTrafegus();
+    t.executa(u"ALTER TABLE kovra_ven.romaneio ADD CONSTRAINT teste_sem_viagem "
+              "CHECK (id_viagem_trafegus IS NULL) NOT VALID"_s);
     EXPECT_FALSE(executa(1, 702, Acao::Envia));
-    EXPECT_EQ(linhas(Cor::Vermelho), QStringList{u"Rota sem cobertura de sinal"_s});
-    EXPECT_EQ(registro().value(registro().size() - 1),
-              u"INSERIRVIAGEM|InserirViagem Romaneio: 702 INCLUSÃO|702|Integração Pendente (Falha)|Falha"_s);
-    EXPECT_TRUE(servico.requisicoes(kViagem + u"/1/status"_s).empty());
-    EXPECT_EQ(status(), 0);
+    // (555: the trip of an earlier test of the manifest, which the fixture keeps)
+    EXPECT_EQ(ids(), u"901 902 903 555 0"_s);
+    ASSERT_FALSE(linhas(Cor::Vermelho).isEmpty());
+    EXPECT_TRUE(
+        linhas(Cor::Vermelho)
+            .first()
+            .startsWith(u"Atenção! O serviço concluiu InserirViagem com o id 1, mas o ERP não pôde gravar"_s))
+        << linhas(Cor::Vermelho).join(u'\n').toStdString();
+    EXPECT_TRUE(registro().contains(
+        u"INSERIRVIAGEM|InserirViagem Romaneio: 702 (id não gravado) INCLUSÃO|1|Integração Pendente (Falha)|Falha"_s))
+        << registro().join(u'\n').toStdString();
+
+    t.executa(u"ALTER TABLE kovra_ven.romaneio DROP CONSTRAINT teste_sem_viagem"_s);
+    servico.limpa();
+    interacao.mensagens.clear();
+    ASSERT_TRUE(executa(1, 702, Acao::Envia)) << linhas(Cor::Vermelho).join(u'\n').toStdString();
+    EXPECT_TRUE(servico.requisicoes(kViagem).empty());
+    EXPECT_EQ(servico.requisicoes(kViagem + u"/1/status"_s).size(), 1u);
+    EXPECT_EQ(ids(), u"901 902 903 1 2"_s);
+    EXPECT_TRUE(linhas(Cor::Verde).contains(u"Viagem 1 já inserida no Trafegus, gravada no romaneio."_s));
 }
 
 // A trip inserted whose confirmation failed stays at 1 with its id; "Resolve" then confirms it.
