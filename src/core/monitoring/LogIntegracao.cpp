@@ -41,7 +41,10 @@ QString LogIntegracao::sqlGravacao(const Gravacao *gravacao) {
         for (size_t i = 0; i < gravacao->extras.size(); ++i)
             sql += QStringLiteral(", ") + gravacao->extras[i].first + QStringLiteral(" = :extra") +
                    QString::number(i);
-        sql += QStringLiteral(" WHERE ") + gravacao->colunaChave + QStringLiteral(" = :chave_gravacao), ");
+        sql +=
+            QStringLiteral(" WHERE ") + gravacao->colunaChave + QStringLiteral(" = :chave_gravacao") +
+            (gravacao->soSeNula ? QStringLiteral(" AND ") + gravacao->coluna + QStringLiteral(" IS NULL), ")
+                                : QStringLiteral("), "));
     } else {
         sql = QStringLiteral("WITH ");
     }
@@ -159,6 +162,8 @@ void LogIntegracao::gravaSoValor(const Gravacao &gravacao) {
         parametros.emplace_back(nome, gravacao.extras[i].second);
     }
     sql += QStringLiteral(" WHERE ") + gravacao.colunaChave + QStringLiteral(" = :chave");
+    if (gravacao.soSeNula)
+        sql += QStringLiteral(" AND ") + gravacao.coluna + QStringLiteral(" IS NULL");
     Consulta c(m_banco, sql);
     for (const auto &[nome, valor] : parametros)
         c.param(nome, valor);

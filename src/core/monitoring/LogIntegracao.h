@@ -22,6 +22,9 @@ struct Gravacao {
     QString coluna;
     QVariant valor;
     std::vector<std::pair<QString, QVariant>> extras;
+    // Only a row whose column is still empty takes the value: what a look-up finds never replaces an id the
+    // ERP already keeps.
+    bool soSeNula = false;
 
     bool vazia() const { return tabela.isEmpty(); }
 };

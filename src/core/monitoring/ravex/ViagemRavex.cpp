@@ -260,7 +260,8 @@ bool ViagemRavex::localizarViagemFaturadaIdentificador() {
                   m_run.vSequencialRomaneio,
                   QStringLiteral("id_viagem_monitoramento"),
                   QVariant(),
-                  {}};
+                  {},
+                  true};
     r.mensagemSucesso = QStringLiteral("Viagem Faturada encontrada");
     r.identificadorSucesso = QStringLiteral("Localiza Viagem Faturada");
     r.chaveLog = identificador;
@@ -269,7 +270,7 @@ bool ViagemRavex::localizarViagemFaturadaIdentificador() {
     r.identificadorPendente = QStringLiteral("Localiza Viagem Faturada Pendente");
     r.prefixoFalha = QStringLiteral("Atenção! Falha no Localiza Viagem Faturada - ");
     const Desfecho d = m_run.requisita(r);
-    if (d.ok())
+    if (d.ok() && m_viagem->value(QStringLiteral("id_monitoramento")).toLongLong() == 0)
         m_viagem->insert(QStringLiteral("id_monitoramento"), d.id.toLongLong());
     return !d.falhou();
 }
@@ -340,8 +341,11 @@ bool ViagemRavex::localizarEntrega(const LinhaConsulta &entrega, bool &encontrad
     const Desfecho d = m_run.requisita(r);
     if (!d.ok())
         return !d.falhou();
-    // Ravex finds a delivery by the client's reference point: the one found is this order's unless another
-    // order of the manifest (of the same client) already holds it, and then this order gets its own.
+    // Ravex finds a delivery by the client's reference point: the one found is this order's unless the order
+    // keeps one already or another order of the manifest (of the same client) holds it, and then this order
+    // gets its own.
+    if (!semValor(entrega.value(QStringLiteral("id_entrega_monitoramento"))))
+        return true;
     for (const LinhaConsulta &outra : m_entregas)
         if (outra.value(QStringLiteral("id_entrega_monitoramento")).toString() == d.id)
             return true;
@@ -350,7 +354,8 @@ bool ViagemRavex::localizarEntrega(const LinhaConsulta &entrega, bool &encontrad
                               entrega.value(QStringLiteral("sequencial_pedido")),
                               QStringLiteral("id_entrega_monitoramento"),
                               d.id,
-                              {}});
+                              {},
+                              true});
     for (LinhaConsulta &linha : m_entregas)
         if (linha.value(QStringLiteral("sequencial_pedido")) ==
             entrega.value(QStringLiteral("sequencial_pedido")))
