@@ -1,6 +1,7 @@
 #include "routing/ArquivoRemessa.h"
 
 #include "common/arquivos/ArquivoSeguro.h"
+#include "common/arquivos/LoteArquivos.h"
 
 #include "common/Erros.h"
 #include "common/Interacao.h"
@@ -214,6 +215,7 @@ void criaPastaExportacao(const QString &pasta) {
 struct GeracaoRemessa::Arquivo {
     QString caminho;
     std::unique_ptr<ArquivoSeguro> seguro; // unset when the context gives the device
+    std::unique_ptr<QFile> doLote;         // the bytes of a file of the export run's batch
     std::unique_ptr<ArquivoTextoAnsi> texto;
     std::function<QString(int)> nome; // the name with its "_n" number
 };
@@ -233,6 +235,19 @@ ArquivoTextoAnsi &GeracaoRemessa::criaArquivo(const QString &nomeBase) {
     novo->nome = [pasta, nomeBase, data = m_data](int numero) {
         return caminhoArquivoRemessa(pasta, nomeBase, data, numero);
     };
+    if (m_contexto.lote) {
+        // The batch holds the name from here on, and the bytes wait under its temporary name.
+        const LoteArquivos::Arquivo reservado = m_contexto.lote->reserva(novo->nome);
+        novo->caminho = QDir::toNativeSeparators(reservado.final);
+        novo->doLote = std::make_unique<QFile>(reservado.temporario);
+        if (!novo->doLote->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw Erro(
+                u"Não foi possível criar o arquivo %1: %2"_s.arg(novo->caminho, novo->doLote->errorString()));
+        m_arquivos.push_back(std::move(novo));
+        Arquivo &arquivo = *m_arquivos.back();
+        arquivo.texto = std::make_unique<ArquivoTextoAnsi>(*arquivo.doLote, arquivo.caminho);
+        return *arquivo.texto;
+    }
     int numero = 0;
     while (QFileInfo::exists(novo->nome(numero)))
         ++numero;
@@ -314,8 +329,13 @@ ResultadoRemessa geraArquivoRemessa(const ContextoRemessa &contexto, const QStri
     }
     if (conclusao.ocultaProgresso)
         interacao.ocultaProgresso();
-    if (!conclusao.mensagem.isEmpty())
-        interacao.informacao(conclusao.mensagem);
+    if (!conclusao.mensagem.isEmpty()) {
+        // An export's files are not under their names yet: the message waits until they are.
+        if (contexto.lote)
+            contexto.lote->mensagens << conclusao.mensagem;
+        else
+            interacao.informacao(conclusao.mensagem);
+    }
     return resultado;
 }
 

@@ -12,6 +12,7 @@
 
 class ArquivoTextoAnsi;
 class BancoDados;
+class LoteArquivos;
 class Interacao;
 class QIODevice;
 
@@ -73,6 +74,9 @@ struct ContextoRemessa {
     // Where each file's bytes go, given the file's path. Unset: into the folder, under a temporary name
     // until the file is complete (ArquivoSeguro). A test gives a buffer or a device that fails.
     std::function<QIODevice &(const QString &caminho)> destino;
+    // The export run's files: each file is named in it, and takes its name with the others once the
+    // orders are marked; the writer's closing message waits for that too.
+    LoteArquivos *lote = nullptr;
 };
 
 // What a writer did: the paths it named, and the failure it showed (empty when the files were written).

@@ -14,6 +14,7 @@
 class BancoDados;
 class Interacao;
 class ListaPedidos;
+class LoteArquivos;
 struct TClienteRastreador;
 
 // What the marking needs of an order: its number and its status at the moment of the export.
@@ -49,8 +50,21 @@ private:
     bool m_pendente = false;
 };
 
+// Settles the exports of the folder whose programs died: the files of an export whose marks were
+// committed take their names, those of one rolled back are thrown away. Returns how many files took their
+// names. The next export and the screen's opening run it.
+int recuperaExportacoes(const BancoDados &banco, const QString &pasta);
+
 // "Gerar": writes the ticked orders in the format of the company's planner and marks each one as sent.
-// The orders written and the orders marked are always the same: the ticked rows the grid shows.
+// The orders written and the orders marked are always the same: the ticked rows the grid shows, less those
+// another workstation or user holds or has just sent.
+//
+// Several workstations export at once, so a run first takes its orders under row locks (waiting at most
+// [Banco] EsperaBloqueio seconds) and reads again which of them are still to send; the orders another run
+// holds or sent meanwhile are left out, and the user is told how many. Its files are written under
+// temporary names (LoteArquivos) and take their names only once the marks are committed, in the same
+// transaction as the locks: after a crash every order is either marked and in a complete file under its
+// name, or neither.
 class ExportacaoPedidos {
 public:
     using Resultado = ResultadoExportacao;
@@ -79,7 +93,10 @@ public:
 
     // List 1 of KOVRA.CLAUSULA_IN: the orders of the given rows; the number put in.
     int preencheClausulaInPedidos(const ListaPedidos &lista, const QVector<int> &linhas);
+    // Marks the orders as sent in the file, all in one statement (sqlMarcaPedidos: parameters PEDIDOS and
+    // SITUACOES as arrays, SITUACAO_INTEGRACAO, NOME_ARQUIVO).
     void atualizaPedidoIntegracao(const QList<TPedidoRoadnet> &pedidos, const QString &nomeArquivo);
+    static QString sqlMarcaPedidos();
     void atualizaClienteIntegracao(const QList<TClienteRastreador> &clientes, const QString &nomeArquivo);
 
     // What the planners' exports share.
@@ -90,21 +107,32 @@ public:
     const ConfiguracaoRegional &regional() const { return m_regional; }
     // The export folder; refuses the command ("OPERAÇÃO NÃO PERMITIDA! ...") when none is configured.
     QString pastaConfigurada();
-    // The next file of a generic or Visilog export ("PED"/"CLI" + the server's stamp + extension) in the
-    // export folder, created when missing; the progress shows "Gerando Arquivo <name>..." over `total`.
+    // The next file of a generic or Visilog export in the export folder, created when missing:
+    // "PED"/"CLI" + the server's stamp (+ "_1", "_2", ... when the name is taken) + extension. Its bytes go
+    // to `temporario`; it takes the name `caminho` with the run's other files once the orders are marked.
+    // The progress shows "Gerando Arquivo <name>..." over `total`.
     struct ArquivoExportacao {
-        QString pasta, nome, caminho, rotulo;
+        QString pasta, nome, caminho, temporario, rotulo;
     };
     ArquivoExportacao preparaArquivo(const QString &prefixo, const QString &extensao, int total);
+    // The files of the run being exported in the folder, named together once its orders are marked.
+    LoteArquivos *loteDaPasta(const QString &pasta);
+
+    // How long the run waits for orders another session holds ([Banco] EsperaBloqueio, in seconds).
+    void defineEsperaBloqueio(int milissegundos) { m_esperaBloqueioMs = milissegundos; }
 
 private:
-    // A name from the server's clock that no file of the folder has yet, when the clock allows.
-    QString nomeArquivo(const QString &pasta, const QString &prefixo, const QString &extensao);
     Resultado exporta(const ListaPedidos &lista, const QVector<int> &linhas, bool reenvio);
+    // Locks the orders of the rows (bounded wait) and keeps the rows still to send; tells the user of the
+    // orders left out.
+    QVector<int> reservaPedidos(const ListaPedidos &lista, const QVector<int> &linhas, bool reenvio);
 
     const BancoDados &m_banco;
     Interacao &m_interacao;
     const ParametrosRoteirizacao &m_parametros;
     int m_empresa;
     ConfiguracaoRegional m_regional;
+    int m_esperaBloqueioMs;
+    std::unique_ptr<LoteArquivos> m_lote;
+    qint64 m_transacao = 0;
 };

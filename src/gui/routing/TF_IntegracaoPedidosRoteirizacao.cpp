@@ -437,6 +437,9 @@ void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
     mostraBotao(B_ProcessarRetorno, aparencia.retornoVisivel);
     pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), aparencia.retornoVisivel);
     pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), aparencia.cargaInicialVisivel);
+    // An export of this company's folder whose program died (on this workstation or another) is settled
+    // before anything is shown: its files take their names when its orders were marked.
+    recuperaExportacoes(m_banco, Q_Parametros.caminhoExportacao());
 }
 
 void TF_IntegracaoPedidosRoteirizacao::cmbEmpresaCloseUp() {

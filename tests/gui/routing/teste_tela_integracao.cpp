@@ -245,29 +245,38 @@ TEST_F(TelaExportacao, TrocaDeEmpresaEsvaziaAsListas) {
     EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
 }
 
-// Visilog: the user declines to replace a workbook of the same name: nothing is marked, neither the
-// orders nor the clients.
-TEST_F(TelaExportacao, PlanilhaNaoSubstituidaNaoMarcaNada) {
+// Visilog: workbooks of the same names exist already (another run's, in the same seconds): the new ones
+// take "_1" and nothing of the others is touched or asked; the orders are marked with the new name.
+TEST_F(TelaExportacao, PlanilhaDeMesmoNomeNaoESubstituida) {
     pedidos(2, 2);
     auto tela = abreComTodosMarcados(2);
-    // the names the next seconds would take already exist
     const QDateTime agora = DataHoraServidor(t.banco());
+    QStringList existentes;
     for (int s = 0; s < 8; ++s)
         for (const QString &prefixo : {u"CLI"_s, u"PED"_s}) {
             QFile f(QDir(pasta.path()).filePath(prefixo + carimboArquivo(agora.addSecs(s), {}) + u".xls"_s));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("de outra estação");
+            existentes << f.fileName();
         }
     RespostasPreDefinidas respostas;
-    respostas.respostas = {true, false}; // generate: Yes; replace the workbook: No
+    respostas.respostas = {true};
     tela->B_Gerar->click();
-    EXPECT_TRUE(
-        respostas.textos(Tipo::Pergunta)
-            .contains(u"O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"_s))
-        << respostas.textos().join(u"|"_s).toStdString();
-    EXPECT_FALSE(respostas.textos().contains(u"Arquivo gerado com sucesso!"_s));
-    EXPECT_EQ(marcados(), 0);
-    EXPECT_EQ(marcados("cliente_integracao"), 0);
-    EXPECT_FALSE(tela->pnlProgressBar->isVisible());
+    EXPECT_EQ(respostas.textos(Tipo::Pergunta).size(), 1) << respostas.textos().join(u"|"_s).toStdString();
+    EXPECT_TRUE(respostas.textos().contains(u"Arquivo gerado com sucesso!"_s));
+    EXPECT_EQ(marcados(), 2);
+    for (const QString &f : existentes) {
+        QFile arquivo(f);
+        ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
+        EXPECT_EQ(arquivo.readAll(), "de outra estação");
+    }
+    const QString nome =
+        t.valor(u"SELECT max(nome_arquivo) FROM kovra_ven.pedido_integracao WHERE nome_arquivo LIKE 'PED%'"_s)
+            .toString();
+    EXPECT_TRUE(nome.endsWith(u"_1.xls"_s)) << nome.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(QDir(pasta.path()).filePath(nome)));
+    // No reservation, temporary file or journal is left behind.
+    EXPECT_TRUE(QDir(pasta.path()).entryList({u".*"_s}, QDir::Hidden | QDir::Files).isEmpty());
 }
 
 // While "Gerar" runs (here: while its closing message is up), pressing it again, changing the company

@@ -191,6 +191,23 @@ void InsereClausulaIn(const BancoDados &banco, int chave, const QVariant &valor)
                {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("DADOS"), dados}});
 }
 
+void InsereClausulaInNumeros(const BancoDados &banco, int chave, const QList<qint64> &numeros) {
+    if (numeros.isEmpty())
+        return;
+    QStringList textos;
+    textos.reserve(numeros.size());
+    for (qint64 n : numeros)
+        textos << QString::number(n);
+    executaSql(banco,
+               QStringLiteral(
+                   "INSERT INTO KOVRA.CLAUSULA_IN (CHAVE, NUMERO)\n"
+                   "SELECT :CHAVE, N FROM unnest(CAST(:NUMEROS AS numeric[])) WITH ORDINALITY AS L(N, I)\n"
+                   "ORDER BY I"),
+               {{QStringLiteral("CHAVE"), chave},
+                {QStringLiteral("NUMEROS"),
+                 QString(QLatin1Char('{') + textos.join(QLatin1Char(',')) + QLatin1Char('}'))}});
+}
+
 QString LeParametrosSessao(const BancoDados &banco) {
     Consulta c(banco,
                QStringLiteral("select * from kovra.kovra_session where name like '*BDE*%' order by n_value"));

@@ -44,6 +44,9 @@ QString ExpressaoRelogioServidor();
 
 void LimpaClausulaIn(const BancoDados &banco, int chave);
 void InsereClausulaIn(const BancoDados &banco, int chave, const QVariant &valor);
+// The numbers of a list at once, in one statement (an export of thousands of orders fills its list in one
+// round trip instead of one per order).
+void InsereClausulaInNumeros(const BancoDados &banco, int chave, const QList<qint64> &numeros);
 
 // The host's connection parameters left in kovra.kovra_session, as NAME=VALUE lines; the rows are
 // deleted once read.

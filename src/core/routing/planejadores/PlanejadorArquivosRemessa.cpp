@@ -19,8 +19,13 @@ ResultadoExportacao PlanejadorArquivosRemessa::exporta(ExportacaoPedidos &run, c
         recusaOperacao(run.interacao(),
                        u"É necessário selecionar ao menos um pedido. Por favor verifique."_s);
     }
-    const Arquivos arquivos = escreveArquivos(
-        ContextoRemessa{run.banco(), run.interacao(), pasta, run.codigoEmpresa(), run.regional(), {}});
+    const Arquivos arquivos = escreveArquivos(ContextoRemessa{run.banco(),
+                                                              run.interacao(),
+                                                              pasta,
+                                                              run.codigoEmpresa(),
+                                                              run.regional(),
+                                                              {},
+                                                              run.loteDaPasta(pasta)});
     r.arquivos = arquivos.todos;
     r.nomeMarcacao = arquivos.caminhoPedidos;
     return r;

@@ -1,12 +1,13 @@
 #include "routing/planejadores/generico/PlanejadorGenerico.h"
 
+#include "common/Erros.h"
 #include "common/Interacao.h"
-#include "common/arquivos/ArquivoSeguro.h"
 #include "common/arquivos/ArquivoTextoAnsi.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <cmath>
@@ -19,16 +20,18 @@ namespace {
 // record; its full path.
 QString geraArquivoTexto(ExportacaoPedidos &run, const QStringList &linhas, bool pedidos) {
     const auto arquivo = run.preparaArquivo(pedidos ? u"PED"_s : u"CLI"_s, u".txt"_s, int(linhas.size()));
-    // Written aside and named when complete; a file of the same second's name is replaced, as the
-    // planner has always had it.
-    ArquivoSeguro seguro(arquivo.pasta);
-    ArquivoTextoAnsi texto(seguro.dispositivo(), QDir::toNativeSeparators(arquivo.caminho));
+    // Written aside: it takes its name with the run's other files once the orders are marked.
+    QFile destino(arquivo.temporario);
+    if (!destino.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(arquivo.caminho),
+                                                                    destino.errorString()));
+    ArquivoTextoAnsi texto(destino, QDir::toNativeSeparators(arquivo.caminho));
     for (int i = 0; i < linhas.size(); ++i) {
         texto.escreveLinha(linhas[i]);
         run.interacao().progresso(i + 1, int(linhas.size()), arquivo.rotulo);
     }
     texto.conclui();
-    return seguro.concluiSubstituindo(arquivo.caminho);
+    return arquivo.caminho;
 }
 
 } // namespace

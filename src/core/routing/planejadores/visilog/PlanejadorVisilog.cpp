@@ -137,17 +137,16 @@ QString geraPlanilha(ExportacaoPedidos &run, const QList<Registro> &registros,
         interacao.ocultaProgresso();
         throw AbortoSilencioso();
     };
-    if (QFileInfo::exists(caminho) &&
-        !interacao.pergunta(u"O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"_s))
-        termina();
+    // The name is one no other run holds ("_1" after a workbook of the same second): nothing to overwrite.
     QList<ColunaPlanilha> colunas;
     for (const auto &c : colunasPlanilha)
         colunas.append({QString::fromUtf8(c.titulo), c.largura});
     const QString naoSalvo = u"Erro ao Salvar o arquivo no caminho "_s + QDir::toNativeSeparators(caminho);
     std::unique_ptr<Planilha> planilha;
     try {
-        planilha = std::make_unique<Planilha>(caminho, pedidos ? u"Pedidos_xls"_s : u"Clientes_xls"_s,
-                                              colunas, registros.size());
+        // Saved aside: it takes its name with the run's other files once the orders are marked.
+        planilha = std::make_unique<Planilha>(
+            arquivo.temporario, pedidos ? u"Pedidos_xls"_s : u"Clientes_xls"_s, colunas, registros.size());
     } catch (const ErroGravacaoPlanilha &) {
         interacao.aviso(naoSalvo);
         termina();

@@ -1,0 +1,191 @@
+#include "common/arquivos/LoteArquivos.h"
+
+#include "common/Erros.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QTextStream>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kPrefixoReserva = u".reserva_"_s;
+const QString kPrefixoLote = u".lote_"_s;
+const QString kExtensaoJornal = u".lote"_s;
+
+QByteArray nomeLocal(const QString &caminho) {
+    return QFile::encodeName(caminho);
+}
+
+bool mesmoArquivo(const QString &a, const QString &b) {
+    struct stat sa {};
+    struct stat sb {};
+    return ::stat(nomeLocal(a).constData(), &sa) == 0 && ::stat(nomeLocal(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+// Gives the temporary file its final name without ever replacing another file: true when the final name
+// holds these bytes (now or already, from an earlier attempt).
+bool nomeia(const QString &temporario, const QString &final) {
+    if (!QFileInfo::exists(temporario))
+        return QFileInfo::exists(final);
+    if (::link(nomeLocal(temporario).constData(), nomeLocal(final).constData()) != 0 &&
+        !(errno == EEXIST && mesmoArquivo(temporario, final)))
+        return false;
+    QFile::remove(temporario);
+    return true;
+}
+
+// A journal as written: its transaction and, per file, the temporary, final and reserved names (names in
+// the folder).
+struct Jornal {
+    qint64 transacao = 0;
+    struct Linha {
+        QString temporario, final, reserva;
+    };
+    std::vector<Linha> linhas;
+};
+
+std::optional<Jornal> leJornal(const QString &caminho) {
+    QFile arquivo(caminho);
+    if (!arquivo.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    Jornal jornal;
+    QTextStream entrada(&arquivo);
+    while (!entrada.atEnd()) {
+        const QStringList campos = entrada.readLine().split(u'\t');
+        if (campos.value(0) == u"transacao"_s)
+            jornal.transacao = campos.value(1).toLongLong();
+        else if (campos.value(0) == u"arquivo"_s && campos.size() == 4)
+            jornal.linhas.push_back({campos[1], campos[2], campos[3]});
+    }
+    if (jornal.transacao == 0)
+        return std::nullopt;
+    return jornal;
+}
+
+} // namespace
+
+LoteArquivos::LoteArquivos(QString pasta, qint64 transacao)
+    : m_pasta(std::move(pasta)), m_transacao(transacao),
+      m_id(QString::number(QRandomGenerator::system()->generate64(), 16)) {}
+
+LoteArquivos::~LoteArquivos() {
+    if (!m_concluido && !m_entregue)
+        descarta();
+}
+
+LoteArquivos::Arquivo LoteArquivos::reserva(const std::function<QString(int)> &nome) {
+    const QDir pasta(m_pasta);
+    constexpr int kMaximoNumeros = 100000; // a folder that claims every name must not hang the run
+    for (int numero = 0; numero < kMaximoNumeros; ++numero) {
+        const QString final = nome(numero);
+        if (QFileInfo::exists(final))
+            continue;
+        const QString reserva = pasta.filePath(kPrefixoReserva + QFileInfo(final).fileName());
+        QFile marcador(reserva);
+        if (!marcador.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(reserva))
+                continue; // another batch holds the name
+            throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(reserva),
+                                                                        marcador.errorString()));
+        }
+        marcador.close();
+        // A run that named its file between our look and our reservation keeps it.
+        if (QFileInfo::exists(final)) {
+            QFile::remove(reserva);
+            continue;
+        }
+        m_reservas << reserva;
+        const QString sufixo = QFileInfo(final).suffix();
+        Arquivo arquivo{pasta.filePath(kPrefixoLote + m_id + u'_' + QString::number(m_arquivos.size()) +
+                                       (sufixo.isEmpty() ? QString() : u'.' + sufixo)),
+                        final};
+        m_arquivos.push_back(arquivo);
+        gravaJornal();
+        return arquivo;
+    }
+    throw Erro(u"Não foi possível criar o arquivo %1: há arquivos demais com esse nome."_s.arg(
+        QDir::toNativeSeparators(nome(0))));
+}
+
+void LoteArquivos::gravaJornal() const {
+    QSaveFile jornal(QDir(m_pasta).filePath(kPrefixoLote + m_id + kExtensaoJornal));
+    if (!jornal.open(QIODevice::WriteOnly))
+        throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(
+            QDir::toNativeSeparators(jornal.fileName()), jornal.errorString()));
+    QByteArray texto = "transacao\t" + QByteArray::number(m_transacao) + '\n';
+    for (size_t i = 0; i < m_arquivos.size(); ++i)
+        texto += "arquivo\t" + QFileInfo(m_arquivos[i].temporario).fileName().toUtf8() + '\t' +
+                 QFileInfo(m_arquivos[i].final).fileName().toUtf8() + '\t' +
+                 QFileInfo(m_reservas[qsizetype(i)]).fileName().toUtf8() + '\n';
+    jornal.write(texto);
+    if (!jornal.commit())
+        throw Erro(u"Não foi possível gravar o arquivo %1: %2"_s.arg(
+            QDir::toNativeSeparators(jornal.fileName()), jornal.errorString()));
+}
+
+void LoteArquivos::conclui() {
+    for (const Arquivo &arquivo : m_arquivos)
+        if (!nomeia(arquivo.temporario, arquivo.final))
+            throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(
+                QDir::toNativeSeparators(arquivo.final), QString::fromLocal8Bit(std::strerror(errno))));
+    for (const QString &reserva : std::as_const(m_reservas))
+        QFile::remove(reserva);
+    QFile::remove(QDir(m_pasta).filePath(kPrefixoLote + m_id + kExtensaoJornal));
+    m_concluido = true;
+}
+
+void LoteArquivos::descarta() {
+    for (const Arquivo &arquivo : m_arquivos)
+        QFile::remove(arquivo.temporario);
+    for (const QString &reserva : std::as_const(m_reservas))
+        QFile::remove(reserva);
+    if (!m_arquivos.empty())
+        QFile::remove(QDir(m_pasta).filePath(kPrefixoLote + m_id + kExtensaoJornal));
+}
+
+int LoteArquivos::recupera(const QString &pasta,
+                           const std::function<std::optional<bool>(qint64, const QStringList &)> &situacao) {
+    const QDir dir(pasta);
+    int nomeados = 0;
+    const QStringList jornais =
+        dir.entryList({kPrefixoLote + u'*' + kExtensaoJornal}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &nomeJornal : jornais) {
+        const QString caminhoJornal = dir.filePath(nomeJornal);
+        const std::optional<Jornal> jornal = leJornal(caminhoJornal);
+        if (!jornal)
+            continue;
+        QStringList finais;
+        for (const Jornal::Linha &l : jornal->linhas)
+            finais << dir.filePath(l.final);
+        const std::optional<bool> confirmada = situacao(jornal->transacao, finais);
+        if (!confirmada)
+            continue; // still running, or nobody can tell yet
+        bool completo = true;
+        for (const Jornal::Linha &l : jornal->linhas) {
+            if (*confirmada) {
+                const bool tinhaTemporario = QFileInfo::exists(dir.filePath(l.temporario));
+                if (nomeia(dir.filePath(l.temporario), dir.filePath(l.final)))
+                    nomeados += tinhaTemporario ? 1 : 0;
+                else
+                    completo = false;
+            } else {
+                QFile::remove(dir.filePath(l.temporario));
+            }
+        }
+        if (!completo)
+            continue; // a name another file took: left for the console, nothing thrown away
+        for (const Jornal::Linha &l : jornal->linhas)
+            QFile::remove(dir.filePath(l.reserva));
+        QFile::remove(caminhoJornal);
+    }
+    return nomeados;
+}
