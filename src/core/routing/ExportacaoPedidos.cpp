@@ -9,14 +9,13 @@
 #include "common/bd/RotinasBanco.h"
 #include "routing/ArquivoRemessa.h"
 #include "routing/ListaPedidos.h"
-#include "routing/TravaPedidos.h"
 #include "routing/planejadores/visilog/PlanejadorVisilog.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <map>
 #include <optional>
-#include <set>
 
 namespace {
 
@@ -123,7 +122,14 @@ ExportacaoPedidos::Resultado ExportacaoPedidos::exporta(const ListaPedidos &list
     // The orders, the files and the marks of the run are one unit: the locks and the marks in one
     // transaction, the files named once it has committed.
     GuardaTransacao transacao(m_banco, QStringLiteral("exportacao_pedidos"));
-    m_transacao = Consulta(m_banco, QStringLiteral("SELECT txid_current()")).primeiroValor().toLongLong();
+    m_horaArquivos = QDateTime();
+    // The transaction's id for the files' journal, and the bounded wait for the orders' locks (for this
+    // transaction only), in one round trip.
+    m_transacao = Consulta(m_banco, QStringLiteral("SELECT txid_current(), set_config('lock_timeout', "
+                                                   ":ESPERA, true)"))
+                      .param(QStringLiteral("ESPERA"), QString(QString::number(m_esperaBloqueioMs) + u"ms"))
+                      .primeiroValor()
+                      .toLongLong();
     struct FimDoLote {
         std::unique_ptr<LoteArquivos> &lote;
         ~FimDoLote() { lote.reset(); }
@@ -159,17 +165,21 @@ ExportacaoPedidos::Resultado ExportacaoPedidos::exporta(const ListaPedidos &list
 
 QVector<int> ExportacaoPedidos::reservaPedidos(const ListaPedidos &lista, const QVector<int> &linhas,
                                                bool reenvio) {
+    const int colunaPedido = lista.coluna(QStringLiteral("SEQUENCIAL_PEDIDO")),
+              colunaArquivo = lista.coluna(QStringLiteral("NOME_ARQUIVO"));
+    std::vector<qint64> numeros;
+    numeros.reserve(linhas.size());
     QStringList chaves;
-    for (int l : linhas)
-        chaves << QString::number(lista.valor(l, QStringLiteral("SEQUENCIAL_PEDIDO")).toLongLong());
+    chaves.reserve(linhas.size());
+    for (int l : linhas) {
+        numeros.push_back(lista.valor(l, colunaPedido).toLongLong());
+        chaves << QString::number(numeros.back());
+    }
     const QString listaChaves = QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}');
     // Another export running on the same orders, or an ERP user editing one, holds its rows: the run waits
-    // a bounded time, then takes the orders nobody holds.
-    ::defineEsperaBloqueio(m_banco, m_esperaBloqueioMs);
-    const QString pedidos = QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO FROM KOVRA_VEN.PEDIDO P\n"
-                                           "WHERE P.SEQUENCIAL_PEDIDO = ANY (CAST(:PEDIDOS AS integer[]))\n"
-                                           "ORDER BY P.SEQUENCIAL_PEDIDO FOR NO KEY UPDATE");
-    std::set<qint64> livres;
+    // a bounded time (set with the transaction's id), then takes the orders nobody holds.
+    const QString pedidos = sqlReservaPedidos();
+    QSet<qint64> livres;
     const auto le = [&](Consulta &&q) {
         q.param(QStringLiteral("PEDIDOS"), listaChaves).completa().executaProtegida();
         while (q.proxima())
@@ -193,18 +203,18 @@ QVector<int> ExportacaoPedidos::reservaPedidos(const ListaPedidos &lista, const 
     }
     QVector<int> mantidas;
     QStringList emUso, enviados;
-    for (int l : linhas) {
-        const qint64 pedido = lista.valor(l, QStringLiteral("SEQUENCIAL_PEDIDO")).toLongLong();
-        if (!livres.count(pedido)) {
+    for (size_t i = 0; i < numeros.size(); ++i) {
+        const int l = linhas[int(i)];
+        const qint64 pedido = numeros[i];
+        if (!livres.contains(pedido)) {
             emUso << QString::number(pedido);
             continue;
         }
         const auto atual = integracao.find(pedido);
         // A first export sends what is not marked; sending again sends what is marked as the list showed.
-        const bool mudou = reenvio
-                               ? atual == integracao.end() ||
-                                     atual->second.second != lista.texto(l, QStringLiteral("NOME_ARQUIVO"))
-                               : atual != integracao.end() && atual->second.first == QLatin1String("E");
+        const bool mudou =
+            reenvio ? atual == integracao.end() || atual->second.second != lista.texto(l, colunaArquivo)
+                    : atual != integracao.end() && atual->second.first == QLatin1String("E");
         if (mudou)
             enviados << QString::number(pedido);
         else
@@ -253,6 +263,12 @@ int ExportacaoPedidos::preencheClausulaInPedidos(const ListaPedidos &lista, cons
     return int(pedidos.size());
 }
 
+QString ExportacaoPedidos::sqlReservaPedidos() {
+    return QStringLiteral("SELECT P.SEQUENCIAL_PEDIDO FROM KOVRA_VEN.PEDIDO P\n"
+                          "WHERE P.SEQUENCIAL_PEDIDO = ANY (CAST(:PEDIDOS AS integer[]))\n"
+                          "ORDER BY P.SEQUENCIAL_PEDIDO FOR NO KEY UPDATE");
+}
+
 QString ExportacaoPedidos::sqlMarcaPedidos() {
     // Every order's row in one statement: a sequence value drawn for each order in the records' order (also
     // for an order whose row is only updated), its row updated when it has one, inserted when not.
@@ -282,15 +298,23 @@ QString ExportacaoPedidos::sqlMarcaPedidos() {
 void ExportacaoPedidos::atualizaPedidoIntegracao(const QList<TPedidoRoadnet> &pedidos,
                                                  const QString &nomeArquivo) {
     AtualizacaoListas atualizacao(atualizaListas);
-    QVariantList numeros, situacoes;
+    // The numbers written straight into the array's text: they need no quoting.
+    QString numeros;
+    numeros.reserve(pedidos.size() * 8 + 2);
+    numeros += u'{';
+    QVariantList situacoes;
+    situacoes.reserve(pedidos.size());
     for (const TPedidoRoadnet &p : pedidos) {
-        numeros << p.numeroPedido.trimmed().toLongLong();
+        if (numeros.size() > 1)
+            numeros += u',';
+        numeros += QString::number(p.numeroPedido.trimmed().toLongLong());
         situacoes << p.situacaoPedido;
     }
+    numeros += u'}';
     // The marks of an export all carry "E" (the records' own mark).
     const QString integracao = pedidos.isEmpty() ? QStringLiteral("E") : pedidos.front().situacaoIntegracao;
     Consulta(m_banco, sqlMarcaPedidos())
-        .param(QStringLiteral("PEDIDOS"), TextoMatriz(numeros))
+        .param(QStringLiteral("PEDIDOS"), numeros)
         .param(QStringLiteral("SITUACOES"), TextoMatriz(situacoes))
         .param(QStringLiteral("SITUACAO_INTEGRACAO"), integracao)
         .param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo.left(100))
@@ -338,9 +362,12 @@ ExportacaoPedidos::ArquivoExportacao ExportacaoPedidos::preparaArquivo(const QSt
     criaPastaExportacao(a.pasta);
     m_interacao.progresso(0, total, QStringLiteral("..."));
     loteDaPasta(a.pasta);
-    // The name carries the server's second; a name another run holds or wrote takes "_1", "_2", ...: a file
-    // never replaces another run's.
-    const QString base = prefixo + carimboArquivo(DataHoraServidor(m_banco), m_regional);
+    // The name carries the server's second, the same for all the run's files (the second its first file
+    // was named); a name another run holds or wrote takes "_1", "_2", ...: a file never replaces another
+    // run's.
+    if (!m_horaArquivos.isValid())
+        m_horaArquivos = DataHoraServidor(m_banco);
+    const QString base = prefixo + carimboArquivo(m_horaArquivos, m_regional);
     const LoteArquivos::Arquivo arquivo = m_lote->reserva([&](int numero) {
         return QDir(a.pasta).filePath(base + (numero > 0 ? u'_' + QString::number(numero) : QString()) +
                                       extensao);

@@ -4,6 +4,7 @@
 #include "routing/ParametrosRoteirizacao.h"
 #include "routing/Planejador.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
 #include <QStringList>
@@ -97,6 +98,9 @@ public:
     // SITUACOES as arrays, SITUACAO_INTEGRACAO, NOME_ARQUIVO).
     void atualizaPedidoIntegracao(const QList<TPedidoRoadnet> &pedidos, const QString &nomeArquivo);
     static QString sqlMarcaPedidos();
+    // Locks the rows of the orders of the array PEDIDOS, in the orders' order (two runs never wait on each
+    // other crosswise), and returns the orders it holds.
+    static QString sqlReservaPedidos();
     void atualizaClienteIntegracao(const QList<TClienteRastreador> &clientes, const QString &nomeArquivo);
 
     // What the planners' exports share.
@@ -135,4 +139,5 @@ private:
     int m_esperaBloqueioMs;
     std::unique_ptr<LoteArquivos> m_lote;
     qint64 m_transacao = 0;
+    QDateTime m_horaArquivos;
 };

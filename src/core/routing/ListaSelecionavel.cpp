@@ -52,21 +52,39 @@ void ListaSelecionavel::fecha() {
 }
 
 int ListaSelecionavel::coluna(const QString &nome) const {
-    return m_indices.value(nome.toUpper(), -1);
+    const auto i = m_indices.constFind(nome); // callers mostly name columns as the list holds them
+    return i != m_indices.cend() ? *i : m_indices.value(nome.toUpper(), -1);
 }
 
-QString ListaSelecionavel::texto(int linha, const QString &nome) const {
-    const QVariant v = valor(linha, nome);
+namespace {
+QString comoTexto(const QVariant &v) {
     return v.isNull() ? QString() : v.toString();
+}
+} // namespace
+
+QString ListaSelecionavel::texto(int linha, const QString &nome) const {
+    return comoTexto(valor(linha, nome));
+}
+
+QString ListaSelecionavel::texto(int linha, int coluna) const {
+    // The cell read where it lies: a list of thousands of rows is read column by column in a run.
+    if (linha >= 0 && linha < m_linhas.size() && coluna >= 0 && coluna < m_colunas.size() &&
+        coluna != m_colunaSelecionado)
+        return comoTexto(m_linhas[linha][coluna]);
+    return comoTexto(valor(linha, coluna));
+}
+
+QVariant ListaSelecionavel::valor(int linha, int coluna) const {
+    if (linha < 0 || linha >= m_linhas.size() || coluna < 0 || coluna >= m_colunas.size())
+        return QVariant();
+    return coluna == m_colunaSelecionado ? QVariant(int(m_selecao[linha])) : m_linhas[linha][coluna];
 }
 
 QVariant ListaSelecionavel::valor(int linha, const QString &nome) const {
-    if (linha < 0 || linha >= m_linhas.size())
-        return QVariant();
+    // The tick reads as a column even in a list whose query has none.
     if (nome.compare(QLatin1String("SELECIONADO"), Qt::CaseInsensitive) == 0)
-        return int(m_selecao[linha]);
-    const int c = coluna(nome);
-    return c < 0 ? QVariant() : m_linhas[linha][c];
+        return linha < 0 || linha >= m_selecao.size() ? QVariant() : QVariant(int(m_selecao[linha]));
+    return valor(linha, coluna(nome));
 }
 
 bool ListaSelecionavel::selecionado(int linha) const {

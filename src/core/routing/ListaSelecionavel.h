@@ -34,6 +34,11 @@ public:
     // A column's value as text (a null is the empty text) and as a number.
     QString texto(int linha, const QString &nome) const;
     double numero(int linha, const QString &nome) const { return valor(linha, nome).toDouble(); }
+    // The same by the column's index from coluna(), for runs over thousands of rows; a column the list
+    // lacks (-1) reads as a null.
+    QVariant valor(int linha, int coluna) const;
+    QString texto(int linha, int coluna) const;
+    double numero(int linha, int coluna) const { return valor(linha, coluna).toDouble(); }
     bool selecionado(int linha) const;
     // Rows whose SELECIONADO is 1, in list order.
     QVector<int> linhasSelecionadas() const;

@@ -3,11 +3,12 @@
 #include "common/Erros.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -117,19 +118,30 @@ LoteArquivos::Arquivo LoteArquivos::reserva(const std::function<QString(int)> &n
 }
 
 void LoteArquivos::gravaJornal() const {
-    QSaveFile jornal(QDir(m_pasta).filePath(kPrefixoLote + m_id + kExtensaoJornal));
-    if (!jornal.open(QIODevice::WriteOnly))
-        throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(
-            QDir::toNativeSeparators(jornal.fileName()), jornal.errorString()));
+    // Written beside and renamed over the last one, so that a kill leaves the previous journal or this one,
+    // never half of one. Not synced to disk: the files it names are not either; what it guards against is
+    // a run killed, not the machine losing power.
+    const QString caminho = QDir(m_pasta).filePath(kPrefixoLote + m_id + kExtensaoJornal);
+    QFile novo(caminho + u".novo"_s);
+    const auto falha = [&](const QFile &f) {
+        return Erro(u"Não foi possível gravar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(caminho),
+                                                                      f.errorString()));
+    };
+    if (!novo.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw falha(novo);
     QByteArray texto = "transacao\t" + QByteArray::number(m_transacao) + '\n';
     for (size_t i = 0; i < m_arquivos.size(); ++i)
         texto += "arquivo\t" + QFileInfo(m_arquivos[i].temporario).fileName().toUtf8() + '\t' +
                  QFileInfo(m_arquivos[i].final).fileName().toUtf8() + '\t' +
                  QFileInfo(m_reservas[qsizetype(i)]).fileName().toUtf8() + '\n';
-    jornal.write(texto);
-    if (!jornal.commit())
+    if (novo.write(texto) != texto.size() || !novo.flush())
+        throw falha(novo);
+    novo.close();
+    if (::rename(nomeLocal(novo.fileName()).constData(), nomeLocal(caminho).constData()) != 0) {
+        QFile::remove(novo.fileName());
         throw Erro(u"Não foi possível gravar o arquivo %1: %2"_s.arg(
-            QDir::toNativeSeparators(jornal.fileName()), jornal.errorString()));
+            QDir::toNativeSeparators(caminho), QString::fromLocal8Bit(std::strerror(errno))));
+    }
 }
 
 void LoteArquivos::conclui() {

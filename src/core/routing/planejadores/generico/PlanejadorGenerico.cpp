@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -34,32 +36,74 @@ QString geraArquivoTexto(ExportacaoPedidos &run, const QStringList &linhas, bool
     return arquivo.caminho;
 }
 
+// The fields of a line, appended in place: right-aligned in n (blanks in front, then the first n
+// characters) and left-aligned in n.
+void poeEsquerda(QString &linha, QStringView texto, int n) {
+    for (qsizetype i = texto.size(); i < n; ++i)
+        linha += u' ';
+    linha += texto.first(std::min<qsizetype>(n, texto.size()));
+}
+void poeDireita(QString &linha, QStringView texto, int n) {
+    const qsizetype k = std::min<qsizetype>(n, texto.size());
+    linha += texto.first(k);
+    for (qsizetype i = k; i < n; ++i)
+        linha += u' ';
+}
+
 } // namespace
 
 QString completaEsquerda(const QString &texto, int n) {
-    return texto.rightJustified(n, u' ').left(n);
+    QString campo;
+    campo.reserve(n);
+    poeEsquerda(campo, texto, n);
+    return campo;
 }
 QString completaDireita(const QString &texto, int n) {
-    return texto.leftJustified(n, u' ').left(n);
+    QString campo;
+    campo.reserve(n);
+    poeDireita(campo, texto, n);
+    return campo;
 }
 
 QString formataNumeroRoteirizador(double valor, const ConfiguracaoRegional &regional) {
     const QString absoluto = QString::number(std::fabs(valor), 'f', 6);
-    const QString inteira = absoluto.section(u'.', 0, 0).rightJustified(9, u'0');
-    const QString resultado = inteira + regional.separadorDecimal + absoluto.section(u'.', 1, 1);
-    const bool zero = absoluto.count(u'0') + 1 == absoluto.size();
-    return valor < 0 && !zero ? u'-' + resultado : resultado;
+    const qsizetype ponto = absoluto.indexOf(u'.');
+    const QStringView inteira = ponto < 0 ? QStringView(absoluto) : QStringView(absoluto).first(ponto);
+    const QStringView decimais = ponto < 0 ? QStringView() : QStringView(absoluto).sliced(ponto + 1);
+    // A value that rounds to nothing has no sign.
+    const bool negativo = valor < 0 && absoluto.count(u'0') + 1 != absoluto.size();
+    QString resultado;
+    resultado.reserve(absoluto.size() + 10);
+    if (negativo)
+        resultado += u'-';
+    for (qsizetype i = inteira.size(); i < 9; ++i)
+        resultado += u'0';
+    resultado.append(inteira).append(regional.separadorDecimal).append(decimais);
+    return resultado;
 }
 
 QString TPedidoRoteirizador::linha() const {
-    return completaEsquerda(idCliente, 15) + completaEsquerda(numeroPedido, 15) +
-           completaDireita(pedidoInativo, 1) + peso + volume;
+    QString linha;
+    linha.reserve(63);
+    poeEsquerda(linha, idCliente, 15);
+    poeEsquerda(linha, numeroPedido, 15);
+    poeDireita(linha, pedidoInativo, 1);
+    linha.append(peso).append(volume);
+    return linha;
 }
 
 QString TClienteRoteirizador::linha() const {
-    return completaEsquerda(id, 15) + completaDireita(nome, 60) + completaDireita(endereco, 50) +
-           completaDireita(cidade, 30) + completaDireita(estado, 20) + completaEsquerda(cep, 10) +
-           completaEsquerda(telefone, 20) + completaEsquerda(fax, 20);
+    QString linha;
+    linha.reserve(225);
+    poeEsquerda(linha, id, 15);
+    poeDireita(linha, nome, 60);
+    poeDireita(linha, endereco, 50);
+    poeDireita(linha, cidade, 30);
+    poeDireita(linha, estado, 20);
+    poeEsquerda(linha, cep, 10);
+    poeEsquerda(linha, telefone, 20);
+    poeEsquerda(linha, fax, 20);
+    return linha;
 }
 
 AparenciaLayout PlanejadorGenerico::aparencia() const {
@@ -72,30 +116,35 @@ ResultadoExportacao PlanejadorGenerico::exporta(ExportacaoPedidos &run, const Li
                                                 const QVector<int> &marcadas, bool) const {
     if (marcadas.isEmpty())
         return {};
-    QStringList linhasPedidos, linhasClientes, clientesVistos;
+    QStringList linhasPedidos, linhasClientes;
+    QSet<QString> clientesVistos;
     ResultadoExportacao r;
+    // The columns found once: the run reads each of them for every order.
+    const auto col = [&](const char16_t *nome) { return lista.coluna(QString::fromUtf16(nome)); };
+    const int cliente = col(u"CODIGO_CLIENTE"), numero = col(u"SEQUENCIAL_PEDIDO"),
+              inativo = col(u"PEDIDO_INATIVO"), peso = col(u"TOTAL_PESO"), qtde = col(u"TOTAL_QTDE"),
+              situacao = col(u"SITUACAO"), razao = col(u"RAZAO_SOCIAL"), endereco = col(u"ENDERECO"),
+              cidade = col(u"CIDADE"), estado = col(u"ESTADO"), cep = col(u"CEP"),
+              telefone = col(u"TELEFONE"), fax = col(u"FAX");
+    linhasPedidos.reserve(marcadas.size());
+    r.marcas.reserve(marcadas.size());
     for (int l : marcadas) {
-        const TPedidoRoteirizador pedido{
-            lista.texto(l, u"CODIGO_CLIENTE"_s),
-            lista.texto(l, u"SEQUENCIAL_PEDIDO"_s),
-            lista.texto(l, u"PEDIDO_INATIVO"_s),
-            formataNumeroRoteirizador(lista.numero(l, u"TOTAL_PESO"_s), run.regional()),
-            formataNumeroRoteirizador(lista.numero(l, u"TOTAL_QTDE"_s), run.regional()),
-            lista.texto(l, u"SITUACAO"_s),
-            u"E"_s};
+        const TPedidoRoteirizador pedido{lista.texto(l, cliente),
+                                         lista.texto(l, numero),
+                                         lista.texto(l, inativo),
+                                         formataNumeroRoteirizador(lista.numero(l, peso), run.regional()),
+                                         formataNumeroRoteirizador(lista.numero(l, qtde), run.regional()),
+                                         lista.texto(l, situacao),
+                                         u"E"_s};
         linhasPedidos << pedido.linha();
         r.marcas << TPedidoRoadnet{pedido.numeroPedido, pedido.situacaoPedido};
         const QString chaveCliente = completaEsquerda(pedido.idCliente, 15);
         if (!clientesVistos.contains(chaveCliente)) {
-            clientesVistos << chaveCliente;
-            linhasClientes << TClienteRoteirizador{pedido.idCliente,
-                                                   lista.texto(l, u"RAZAO_SOCIAL"_s),
-                                                   lista.texto(l, u"ENDERECO"_s),
-                                                   lista.texto(l, u"CIDADE"_s),
-                                                   lista.texto(l, u"ESTADO"_s),
-                                                   lista.texto(l, u"CEP"_s),
-                                                   lista.texto(l, u"TELEFONE"_s),
-                                                   lista.texto(l, u"FAX"_s)}
+            clientesVistos.insert(chaveCliente);
+            linhasClientes << TClienteRoteirizador{pedido.idCliente,         lista.texto(l, razao),
+                                                   lista.texto(l, endereco), lista.texto(l, cidade),
+                                                   lista.texto(l, estado),   lista.texto(l, cep),
+                                                   lista.texto(l, telefone), lista.texto(l, fax)}
                                   .linha();
         }
     }
