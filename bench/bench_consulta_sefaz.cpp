@@ -10,10 +10,9 @@
 //   export ROTEIRIZACAO_TESTE_MODELO=roteirizacao_modelo
 //   build/bench/bench_consulta_sefaz [clients [orders per client]]
 
+#include "BancadaServicos.h"
 #include "BancoTeste.h"
 #include "Fixture.h"
-#include "Medidas.h"
-#include "ServicoSimulado.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
 #include "registration/ConsultaClienteSefaz.h"
@@ -24,7 +23,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
-#include <curl/curl.h>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -45,36 +43,17 @@ QString documento(int cliente) {
 // The same requests on one bare libcurl handle: one per client, with the headers and the authentication
 // the query sends.
 bool lacoCurl(const QString &base, int primeiro, int clientes) {
-    CURL *curl = curl_easy_init();
-    const QByteArray ca = ServicoSimulado::caCertificados().toLocal8Bit(),
-                     credenciais = (u"usuario:"_s + kSenha).toUtf8(), cnpj = "cnpj: " + kCnpjEmpresa.toUtf8();
-    curl_slist *cabecalhos = curl_slist_append(nullptr, "encode: true");
-    cabecalhos = curl_slist_append(cabecalhos, cnpj.constData());
-    cabecalhos = curl_slist_append(cabecalhos, "grupo: G1");
-    std::string resposta;
-    bool ok = true;
-    for (int c = primeiro; ok && c < primeiro + clientes; ++c) {
+    CurlNu curl({u"encode: true"_s, u"cnpj: "_s + kCnpjEmpresa, u"grupo: G1"_s}, u"usuario:"_s + kSenha);
+    for (int c = primeiro; c < primeiro + clientes; ++c) {
         const QByteArray url = (base +
                                 u"/ManagerAPIWeb/nfe/conscad?grupo=G1&cnpj=11.222.333%2F0001-81"
                                 "&CNPJConsCad="_s +
                                 documento(c) + u"&UF=SP"_s)
                                    .toUtf8();
-        resposta.clear();
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-        curl_easy_setopt(curl, CURLOPT_USERPWD, credenciais.constData());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guardaResposta);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta);
-        long status = 0;
-        ok = curl_easy_perform(curl) == CURLE_OK &&
-             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200 &&
-             resposta.find("<cStat>") != std::string::npos;
+        if (!curl.chama(url) || curl.resposta.find("<cStat>") == std::string::npos)
+            return false;
     }
-    curl_slist_free_all(cabecalhos);
-    curl_easy_cleanup(curl);
-    return ok;
+    return true;
 }
 
 // The orders and clients forget every check, so that every round queries them all again.
@@ -120,14 +99,13 @@ void escritas(const BancoTeste &t, const QString &xml) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const int clientes = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    const int porCliente = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
-    constexpr int kPrimeiro = 1000, kRodadas = 3;
-    try {
-        ConfiguracaoWeb configuracao;
-        ServicoSimulado servico({u"edoc:usuario:"_s + kSenha});
-        BancoTeste t;
+    return executaBancada(argc, argv, [&] {
+        const int clientes = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+        const int porCliente = argc > 2 ? std::max(1, atoi(argv[2])) : 10;
+        constexpr int kPrimeiro = 1000, kRodadas = 3;
+        BancadaServicos bancada({u"edoc:usuario:"_s + kSenha});
+        ServicoSimulado &servico = bancada.servico;
+        BancoTeste &t = bancada.t;
         carregaFixture(t, u"sql/base_pedidos.sql"_s);
         // Clients 1000.. in SP, each with its orders; the orders of one client are spread over the list.
         t.executa(
@@ -198,8 +176,5 @@ int main(int argc, char **argv) {
         std::printf("requisições: %d (meta: no máximo %d)\n", requisicoes, clientes);
         std::printf("razão verificação / (libcurl + escritas): %.2f (meta: no máximo 2)\n", razao);
         return requisicoes <= clientes && razao <= 2 ? 0 : 2;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    });
 }

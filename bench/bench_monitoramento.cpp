@@ -12,13 +12,11 @@
 //   export ROTEIRIZACAO_TESTE_MODELO=roteirizacao_modelo
 //   build/bench/bench_monitoramento [calls]
 
-#include "BancoTeste.h"
+#include "BancadaServicos.h"
 #include "Fixture.h"
 #include "InteracaoMuda.h"
-#include "Medidas.h"
-#include "ServicoSimulado.h"
 #include "common/web/ClienteHttp.h"
-#include "monitoring/LogIntegracao.h"
+#include "integration/LogIntegracao.h"
 #include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/ServicoMonitoramento.h"
 
@@ -26,7 +24,6 @@
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
-#include <curl/curl.h>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -74,26 +71,13 @@ private:
 // each, when `log` is given, the command's durable write of what it returned.
 bool lacoCurl(const QString &url, const QString &token, int chamadas, LogIntegracao *log = nullptr,
               int idRecurso = 0) {
-    CURL *curl = curl_easy_init();
-    const QByteArray u = url.toUtf8(), ca = ServicoSimulado::caCertificados().toLocal8Bit(),
-                     autorizacao = "Authorization: Bearer " + token.toUtf8();
-    curl_slist *cabecalhos = curl_slist_append(nullptr, "Content-Type: application/json");
-    cabecalhos = curl_slist_append(cabecalhos, autorizacao.constData());
-    std::string resposta;
-    bool ok = true;
-    for (int i = 0; ok && i < chamadas; ++i) {
-        resposta.clear();
-        curl_easy_setopt(curl, CURLOPT_URL, u.constData());
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, kCorpo.constData());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guardaResposta);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta);
-        long status = 0;
-        ok = curl_easy_perform(curl) == CURLE_OK &&
-             curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
-        if (ok && log) {
-            const auto lido = nlohmann::json::parse(resposta, nullptr, false);
+    CurlNu curl({u"Content-Type: application/json"_s, u"Authorization: Bearer "_s + token});
+    const QByteArray u = url.toUtf8();
+    for (int i = 0; i < chamadas; ++i) {
+        if (!curl.chama(u, kCorpo.constData()))
+            return false;
+        if (log) {
+            const auto lido = nlohmann::json::parse(curl.resposta, nullptr, false);
             Gravacao gravacao = gravacaoViagem();
             gravacao.valor = QString::number(lido["data"].value("id", 0LL));
             RegistroLog linha;
@@ -101,26 +85,23 @@ bool lacoCurl(const QString &url, const QString &token, int chamadas, LogIntegra
             linha.identificador = u"Teste Enviado"_s;
             linha.chave = u"703"_s;
             linha.envio = QString::fromUtf8(kCorpo);
-            linha.retorno = QString::fromStdString(resposta);
+            linha.retorno = QString::fromStdString(curl.resposta);
             linha.status = 200;
             log->grava(linha, &gravacao);
         }
     }
-    curl_slist_free_all(cabecalhos);
-    curl_easy_cleanup(curl);
-    return ok;
+    return true;
 }
 
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const int chamadas = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
-    constexpr int kRodadas = 15;
-    try {
-        ConfiguracaoWeb configuracao;
-        ServicoSimulado servico({u"ravex:kovra.teste:senha-ravex-1"_s});
-        BancoTeste t;
+    return executaBancada(argc, argv, [&] {
+        const int chamadas = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
+        constexpr int kRodadas = 15;
+        BancadaServicos bancada({u"ravex:kovra.teste:senha-ravex-1"_s});
+        ServicoSimulado &servico = bancada.servico;
+        BancoTeste &t = bancada.t;
         carregaFixtureMonitoramento(t, servico.urlBase());
 
         const int idRecurso = t.valor(u"SELECT id_integracao_recurso FROM kovra_mat.integracao_recurso "
@@ -177,12 +158,7 @@ int main(int argc, char **argv) {
                     return 1;
             cliente_.push_back(relogio.nsecsElapsed() / 1e6);
         }
-        // The measures of a round are taken one right after the other, so the ratio is taken round by round
-        // and its median kept: the machine's speed drifts between rounds more than within one.
-        std::vector<double> razoes;
-        for (size_t i = 0; i < comando.size(); ++i)
-            razoes.push_back(comando[i] / curlComEscritas[i]);
-        const double razao = mediana(razoes);
+        const double razao = razaoPorRodada(comando, curlComEscritas);
         std::printf("%d chamadas HTTPS, %d rodadas                    mediana\n", chamadas, kRodadas);
         std::printf("comando Envia (validação, token, ids, log)     %8.1f ms\n", mediana(comando));
         std::printf("laço libcurl com a escrita de cada chamada     %8.1f ms\n", mediana(curlComEscritas));
@@ -191,8 +167,5 @@ int main(int argc, char **argv) {
         std::printf("conexões TLS abertas pelo comando: %d (meta: 1)\n", conexoes);
         std::printf("razão comando / libcurl com escritas: %.2f (meta: no máximo 1.3)\n", razao);
         return conexoes == 1 && razao <= 1.3 ? 0 : 2;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    });
 }

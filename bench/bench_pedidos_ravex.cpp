@@ -11,22 +11,20 @@
 //   export ROTEIRIZACAO_TESTE_MODELO=roteirizacao_modelo
 //   build/bench/bench_pedidos_ravex [orders]
 
-#include "BancoTeste.h"
+#include "BancadaServicos.h"
 #include "Fixture.h"
 #include "InteracaoMuda.h"
-#include "Medidas.h"
-#include "ServicoSimulado.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
-#include "monitoring/LogIntegracao.h"
+#include "integration/LogIntegracao.h"
 #include "monitoring/MonitoramentoViagens.h"
-#include "monitoring/ravex/PedidoRavex.h"
+#include "routing/planejadores/ravex/PedidoRavex.h"
+#include "routing/planejadores/ravex/PlanejadorRavex.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <algorithm>
 #include <cstdio>
-#include <curl/curl.h>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -99,52 +97,32 @@ private:
 // The same calls on one bare libcurl handle: each order, then its items under the id Ravex gave it; with
 // `escritas`, each call's durable write and each order's mark.
 bool lacoCurl(const QString &base, const QString &token, int pedidos, Escritas *escritas = nullptr) {
-    CURL *curl = curl_easy_init();
-    const QByteArray ca = ServicoSimulado::caCertificados().toLocal8Bit(),
-                     autorizacao = "Authorization: Bearer " + token.toUtf8(),
-                     urlPedido = (base + u"/ravex/api/pedido"_s).toUtf8();
-    curl_slist *cabecalhos = curl_slist_append(nullptr, "Content-Type: application/json");
-    cabecalhos = curl_slist_append(cabecalhos, autorizacao.constData());
-    std::string resposta;
-    auto chama = [&](const QByteArray &url, const std::string &corpo) {
-        resposta.clear();
-        curl_easy_setopt(curl, CURLOPT_URL, url.constData());
-        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
-        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, cabecalhos);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, corpo.c_str());
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, guardaResposta);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &resposta);
-        long status = 0;
-        return curl_easy_perform(curl) == CURLE_OK &&
-               curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status) == CURLE_OK && status == 200;
-    };
+    CurlNu curl({u"Content-Type: application/json"_s, u"Authorization: Bearer "_s + token});
+    const QByteArray urlPedido = (base + u"/ravex/api/pedido"_s).toUtf8();
     const std::string item = R"({"quantidade":"10","valorUnitario":"2.5","produtoId":"7003"})";
-    bool ok = true;
-    for (int p = 0; ok && p < pedidos; ++p) {
+    for (int p = 0; p < pedidos; ++p) {
         const std::string pedido =
             R"({"numero":")" + std::to_string(10000 + p) +
             R"(","estimativaEntrega":"2024-05-01T00:00:00.000Z","dataPedido":"2024-05-01T00:00:00.000Z",)"
             R"("pesoBruto":"50.00","pesoLiquido":"50.00","valorPedido":"125.00","observacoes":"",)"
             R"("unidadeId":"77","pontoReferenciaId":"6001"})";
-        ok = chama(urlPedido, pedido);
-        if (!ok)
-            break;
+        if (!curl.chama(urlPedido, pedido.c_str()))
+            return false;
         if (escritas)
-            escritas->pedido(10000 + p, pedido, resposta);
-        const long long id = nlohmann::json::parse(resposta, nullptr, false).value("data", 0LL);
+            escritas->pedido(10000 + p, pedido, curl.resposta);
+        const long long id = nlohmann::json::parse(curl.resposta, nullptr, false).value("data", 0LL);
         const QByteArray urlItens =
             (base + u"/ravex/api/pedido/"_s + QString::number(id) + u"/item"_s).toUtf8();
-        for (int i = 0; ok && i < kItens; ++i) {
-            ok = chama(urlItens, item);
-            if (ok && escritas)
-                escritas->item(10000 + p, i, item, resposta);
+        for (int i = 0; i < kItens; ++i) {
+            if (!curl.chama(urlItens, item.c_str()))
+                return false;
+            if (escritas)
+                escritas->item(10000 + p, i, item, curl.resposta);
         }
-        if (ok && escritas)
+        if (escritas)
             escritas->marca(10000 + p);
     }
-    curl_slist_free_all(cabecalhos);
-    curl_easy_cleanup(curl);
-    return ok;
+    return true;
 }
 
 // The orders and items forget their Ravex ids and marks, so that every round sends them all.
@@ -158,13 +136,12 @@ void esquece(const BancoTeste &t) {
 } // namespace
 
 int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    const int pedidos = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
-    constexpr int kRodadas = 7;
-    try {
-        ConfiguracaoWeb configuracao;
-        ServicoSimulado servico({u"ravex:kovra.teste:senha-ravex-1"_s});
-        BancoTeste t;
+    return executaBancada(argc, argv, [&] {
+        const int pedidos = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
+        constexpr int kRodadas = 7;
+        BancadaServicos bancada({u"ravex:kovra.teste:senha-ravex-1"_s});
+        ServicoSimulado &servico = bancada.servico;
+        BancoTeste &t = bancada.t;
         carregaFixtureMonitoramento(t, servico.urlBase());
         carregaFixture(t, u"sql/base_pedido_ravex.sql"_s);
         // Orders of client 102 (registered at Ravex) with five items of product 3 (registered too).
@@ -190,6 +167,8 @@ int main(int argc, char **argv) {
             run.vCodigoEmpresa = 4;
             run.vSequencialPedido = 10000;
             run.abre();
+            const PlanejadorRavex planejador;
+            run.definePlanejamento(&planejador);
             QElapsedTimer relogio;
             relogio.start();
             if (!run.executa(MonitoramentoViagens::Acao::EnviaPedido)) {
@@ -215,12 +194,7 @@ int main(int argc, char **argv) {
             }
             curl.push_back(relogio.nsecsElapsed() / 1e6);
         }
-        // The measures of a round are taken one right after the other, so the ratio is taken round by round
-        // and its median kept: the machine's speed drifts between rounds more than within one.
-        std::vector<double> razoes;
-        for (size_t i = 0; i < comando.size(); ++i)
-            razoes.push_back(comando[i] / curlComEscritas[i]);
-        const double razao = mediana(razoes);
+        const double razao = razaoPorRodada(comando, curlComEscritas);
         std::printf("%d pedidos de %d itens, %d rodadas                 mediana\n", pedidos, kItens,
                     kRodadas);
         std::printf("comando Envia Pedidos (%d chamadas)          %8.1f ms\n", chamadas, mediana(comando));
@@ -228,8 +202,5 @@ int main(int argc, char **argv) {
         std::printf("laço libcurl sem escritas                    %8.1f ms\n", mediana(curl));
         std::printf("razão comando / libcurl com escritas: %.2f (meta: no máximo 1.3)\n", razao);
         return razao <= 1.3 ? 0 : 2;
-    } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -14,8 +14,8 @@
 #include "Medidas.h"
 #include "common/Configuracao.h"
 #include "common/bd/Consulta.h"
+#include "orders/RegrasItemPedido.h"
 #include "routing/ConsultasRemessa.h"
-#include "routing/RegrasItemPedido.h"
 #include "routing/planejadores/roadnet/U_ExportacaoRoadnetPedidos.h"
 
 #include <QCoreApplication>

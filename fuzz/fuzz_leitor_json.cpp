@@ -1,7 +1,7 @@
 // Any reply a monitoring service sends, however broken or deeply nested, gives a value or nothing when
 // a member is read, and comes back whole when its secrets are masked: no crash, no exception, no hang.
 
-#include "common/web/LeitorJson.h"
+#include "integration/LeitorJson.h"
 
 #include <cstdint>
 

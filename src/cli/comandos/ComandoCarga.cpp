@@ -4,8 +4,8 @@
 #include "common/Configuracao.h"
 #include "common/Erros.h"
 #include "monitoring/MonitoramentoViagens.h"
-#include "routing/CargaInicial.h"
 #include "routing/ParametrosRoteirizacao.h"
+#include "routing/planejadores/CargaInicial.h"
 
 #include <QDir>
 #include <QSet>

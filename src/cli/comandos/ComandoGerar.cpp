@@ -48,11 +48,16 @@ void consultaClientesSefaz(const BancoDados &banco, ListaPedidos &lista, QTextSt
     if (!ConsultaClienteSefaz::existePedidoParaConsulta(lista))
         return;
     saida << "Consulta Cliente Sefaz:" << Qt::endl;
+    struct Impressao : AcompanhamentoConsulta {
+        QTextStream &saida;
+        explicit Impressao(QTextStream &s) : saida(s) {}
+        void consultaRespondeu(const ResultadoConsultaCliente &r) override {
+            saida << "  Pedido " << QString::number(r.pedido, 'f', 0) << "  Cliente " << r.cliente << "  "
+                  << r.situacao << "  Bloqueado: " << r.bloqueado << Qt::endl;
+        }
+    } impressao(saida);
     ConsultaClienteSefaz consulta(banco);
-    consulta.adicionaResultado = [&saida](const ResultadoConsultaCliente &r) {
-        saida << "  Pedido " << QString::number(r.pedido, 'f', 0) << "  Cliente " << r.cliente << "  "
-              << r.situacao << "  Bloqueado: " << r.bloqueado << Qt::endl;
-    };
+    consulta.acompanhaCom(&impressao);
     consulta.consultarDadosSefaz(lista);
 }
 

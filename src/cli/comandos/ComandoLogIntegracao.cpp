@@ -2,7 +2,7 @@
 #include "TabelaTerminal.h"
 #include "comandos/Comandos.h"
 
-#include "monitoring/RegistroIntegracao.h"
+#include "integration/RegistroIntegracao.h"
 
 int comandoLogIntegracao(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &) {
     const Periodo periodo = opcoes.periodo(banco);

@@ -45,6 +45,7 @@ int comandoRetorno(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream
         MonitoramentoViagens monitoramento(banco, interacao);
         monitoramento.vCodigoEmpresa = codigoEmpresa;
         monitoramento.abre();
+        monitoramento.definePlanejamento(parametros.planejador().planejamentoPorServico());
         saida << monitoramento.titulo() << Qt::endl;
         return monitoramento.executa(MonitoramentoViagens::Acao::ProcessaRetorno);
     };

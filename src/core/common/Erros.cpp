@@ -1,6 +1,6 @@
-#include "Erros.h"
+#include "common/Erros.h"
 
-#include "Interacao.h"
+#include "common/Interacao.h"
 
 Erro::Erro(const QString &mensagem) : std::runtime_error(mensagem.toStdString()), m_mensagem(mensagem) {}
 

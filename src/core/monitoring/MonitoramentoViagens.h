@@ -1,22 +1,14 @@
 #pragma once
 
-#include "common/Configuracao.h"
-#include "common/Interacao.h"
-#include "common/web/ClienteHttp.h"
-#include "monitoring/Autenticador.h"
-#include "monitoring/LogIntegracao.h"
-#include "monitoring/MotorRequisicao.h"
-#include "monitoring/ParametrosMonitoramento.h"
-#include "monitoring/RegistroIntegracao.h"
+#include "integration/ComandoIntegracao.h"
 
 #include <QString>
-#include <QStringList>
 #include <QVariant>
-#include <map>
 #include <memory>
 #include <vector>
 
 class BancoDados;
+class PlanejamentoPorServico;
 class ServicoMonitoramento;
 
 // The manifest the monitoring form shows (Q_Romaneio): one row per order.
@@ -59,11 +51,10 @@ struct StatusRomaneio {
 // validation. It talks to a person only through Interacao: questions, and the coloured lines of the
 // progress log. The screen, the command line and the tests drive it the same way.
 //
-// A command reads the deployment settings and the API registry once, authenticates (Autenticador), and
-// hands the operation to the company's service, whose calls go through the request engine
-// (MotorRequisicao) and the integration log (LogIntegracao). A step that fails records its FalhaPasso
-// here; when the command ends with an error, its failure row is written from it.
-class MonitoramentoViagens : public ContextoIntegracao {
+// A command is a ComandoIntegracao: it reads the deployment settings and the API registry once,
+// authenticates, and hands the operation to the company's service; the orders and routes of a planner that
+// plans through its service are the planner's (PlanejamentoPorServico), given by whoever opens the form.
+class MonitoramentoViagens : public ComandoIntegracao {
 public:
     enum class Acao { Envia, Resolve, Cancela, EnviaCarga, EnviaPedido, ProcessaRetorno };
 
@@ -73,11 +64,12 @@ public:
     // What the form does when shown: the company's parameters (Q_Parametros), the API id and the caption by
     // layout, and the manifest (CarregaDadosRomaneio).
     void abre();
-    const ParametrosMonitoramento &parametros() const { return m_parametros; }
-    QString layout() const { return m_parametros.layout_integracao; }
     QString titulo() const { return m_titulo; }
     // The service the commands dispatch to, in place of the layout's (after abre()).
     void defineServico(std::unique_ptr<ServicoMonitoramento> servico);
+    // The company's planner, for "Envia Pedido" and "Processa Retorno"; without one they are not available.
+    void definePlanejamento(const PlanejamentoPorServico *planejamento) { m_planejamento = planejamento; }
+    const PlanejamentoPorServico *planejamento() const { return m_planejamento; }
 
     // Q_Romaneio for the company and manifest; no manifest gives no rows.
     void CarregaDadosRomaneio(int codigoEmpresa, double sequencialRomaneio);
@@ -88,88 +80,19 @@ public:
     // no failure.
     bool executa(Acao acao);
     static QString textoAcao(Acao acao);
-    // The command being run: "Envia", "Resolve", "Cancela", "Envia Carga", "Envia Pedido", "Processa
-    // Retorno".
-    const QString &actionButton() const { return m_actionButton; }
 
-    // Services the flows of each monitoring service use.
     // The parameters and the manifest's state against the command (ValidacaoMonitoramento.cpp).
     bool ValidaParametrizacao(const QString &AIntegracao, int AIdAPI);
     StatusRomaneio leStatusRomaneio() const;
-    // Authenticates the command against its API; a failure is told and ends the command.
-    bool Autenticacao(const QString &ARecurso, int AIdAPI);
-    // The bearer token the command authenticated with.
-    const QString &accessToken() const { return m_autenticador.token(); }
-    // One call through the request engine, judged by the rule of the command's service.
-    Desfecho requisita(const RequisicaoMonitoramento &requisicao);
-    void GravaLogIntegracao(const QString &recurso, int operacao, const QString &identificador,
-                            const QString &retorno, const QString &envio, const QString &chave,
-                            int statusCode, int idApi);
-    double Sequence(const QString &ANome_Sequence);
-    void exibirLog(const QString &texto, Interacao::Cor cor) override;
-    // Every line the progress log has shown since the form opened, one per line.
-    QString textoProgresso() const;
-    void registraFalha(const FalhaPasso &falha, const QString &mensagem) override;
-    // A failure already told: recorded only.
-    void registraFalha(const FalhaPasso &falha);
-    // A refusal that is the step's failure: recorded and told with the call's failure message.
-    void recusaComoFalha(const RequisicaoMonitoramento &r, const Desfecho &d);
-    // The last failed step of the command, and whether one failed.
-    const FalhaPasso &falha() const { return m_falha; }
-    bool erro() const { return m_erro; }
-    // The romaneio number as the log's key.
-    QString chaveRomaneio() const;
-    // Q_ParametrosIntegracao: one resource of the command's API (vIdApi), with the API's credentials and
-    // the resource's pointer as the command read them.
-    RecursoIntegracao parametrosIntegracao(const QString &nome) override;
-    // Sets the pointer of a resource of the command's API, never back (the route retrieval moves its own).
-    void gravaPonteiro(const QString &nome, const QDateTime &momento);
-
-    const BancoDados &banco() const override { return m_banco; }
-    Interacao &interacao() { return m_interacao; }
-    ClienteHttp &cliente() override { return m_cliente; }
-    LogIntegracao &log() override { return m_log; }
-    // The deployment settings as the command read them.
-    const Configuracao &configuracao() const { return m_configuracao; }
-    int idApi() const override { return vIdApi; }
-    void defineMensagemRetorno(const QString &mensagem) override { m_mensagemRetorno = mensagem; }
-    void esqueceRegistro() override { m_recursos.clear(); }
-
-    // Set by the opener (and, for the order and the manifest, by the flows that walk them).
-    int vCodigoEmpresa = 0;
-    double vSequencialRomaneio = 0;
-    double vSequencialPedido = 0;
-    // The vehicle the vehicle registration sends (initial load of the Ravex layout).
-    int vCodigoEquipamento = 0;
-    int vIdApi = 0;
 
 private:
-    static QString mensagemApiNaoParametrizada();
-    RecursoIntegracao recursoDaApi(const QString &nome, int idApi);
+    void preparaComando() override;
     bool operacao(Acao acao);
     bool validaEAutentica(bool valida, const QString &recursoAutenticacao);
-    void trataErroComando(Acao acao, const QString &erro);
 
-    const BancoDados &m_banco;
-    Interacao &m_interacao;
-    Configuracao m_configuracao;
-    ClienteHttp m_cliente;
-    LogIntegracao m_log;
-    MotorRequisicao m_motor{*this};
-    Autenticador m_autenticador{*this};
-    ParametrosMonitoramento m_parametros;
     std::unique_ptr<ServicoMonitoramento> m_servico;
+    const PlanejamentoPorServico *m_planejamento = nullptr;
     QString m_titulo;
     std::vector<LinhaRomaneio> m_romaneio;
-    QString m_actionButton;
     StatusRomaneio m_status;
-    FalhaPasso m_falha;
-    bool m_erro = false;
-    // The return message of the last call, for the Trafegus layout's log rows.
-    QString m_mensagemRetorno;
-    // the nome_recurso of the last resource looked up, which the hidden commands log their failure under
-    QString m_ultimoNomeRecurso;
-    QStringList m_progresso;
-    // The API registry as the command read it: the resources of each API.
-    std::map<int, std::vector<RecursoIntegracao>> m_recursos;
 };

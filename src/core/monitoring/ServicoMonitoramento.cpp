@@ -1,11 +1,7 @@
 #include "monitoring/ServicoMonitoramento.h"
 
+#include "integration/MotorRequisicao.h"
 #include "monitoring/MonitoramentoViagens.h"
-#include "monitoring/MotorRequisicao.h"
-#include "monitoring/apisul/ServicoApisul.h"
-#include "monitoring/pathfind/ServicoPathFind.h"
-#include "monitoring/ravex/ServicoRavex.h"
-#include "monitoring/trafegus/ServicoTrafegus.h"
 
 const PoliticaServico &ServicoMonitoramento::politica() const {
     static const PoliticaSucesso sucesso;
@@ -37,16 +33,4 @@ bool ServicoMonitoramento::naoDisponivel(MonitoramentoViagens &run, const QStrin
                                      "nesta versão do sistema.")
                           .arg(operacao, nome()));
     return false;
-}
-
-std::unique_ptr<ServicoMonitoramento> criaServicoMonitoramento(const QString &layout) {
-    if (layout == QLatin1String("P"))
-        return std::make_unique<ServicoPathFind>();
-    if (layout == QLatin1String("T"))
-        return std::make_unique<ServicoTrafegus>();
-    if (layout == QLatin1String("X"))
-        return std::make_unique<ServicoRavex>();
-    if (layout == QLatin1String("A"))
-        return std::make_unique<ServicoApisul>();
-    return nullptr;
 }

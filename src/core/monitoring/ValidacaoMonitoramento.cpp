@@ -5,13 +5,8 @@
 // The checks a command makes before it reaches a service: the company's parameters, and the manifest's
 // monitoring state against the command asked.
 
-QString MonitoramentoViagens::mensagemApiNaoParametrizada() {
-    return QStringLiteral("Atenção, API para comunicação com sistema de monitoramento não parametrizada. "
-                          "Verifique nos Parâmetros Comerciais, aba Sistema Monitoramento");
-}
-
 StatusRomaneio MonitoramentoViagens::leStatusRomaneio() const {
-    Consulta q(m_banco, QStringLiteral("SELECT COALESCE(status_monitoramento, 0) AS status_monitoramento, "
+    Consulta q(banco(), QStringLiteral("SELECT COALESCE(status_monitoramento, 0) AS status_monitoramento, "
                                        "split_part(id_integracao_apisul, '/', 1) AS \"NumeroSMP\", "
                                        "split_part(id_integracao_apisul, '/', 2) AS \"AnoSMP\" "
                                        "FROM kovra_ven.romaneio "
@@ -36,7 +31,7 @@ bool MonitoramentoViagens::ValidaParametrizacao(const QString &AIntegracao, int)
     const bool X = AIntegracao == QLatin1String("X");
     const bool A = AIntegracao == QLatin1String("A");
     const int status = m_status.statusMonitoramento;
-    const QString &actionButton = m_actionButton;
+    const QString &actionButton = this->actionButton();
     const QString romaneio = chaveRomaneio();
     bool resultado = true;
     auto falha = [&](const QString &recurso, const QString &identificador, const QString &mensagem) {
@@ -44,19 +39,18 @@ bool MonitoramentoViagens::ValidaParametrizacao(const QString &AIntegracao, int)
         resultado = false;
     };
     const QString api = QStringLiteral("Parametrização");
-    const QString naoEncontrada = QStringLiteral("API não encontrada");
 
-    if (P && m_parametros.id_api_carga_pathfind.isNull())
-        falha(api, naoEncontrada, mensagemApiNaoParametrizada());
+    if (P && !exigeApi(m_parametros.id_api_carga_pathfind))
+        resultado = false;
     // A release the service never completes can be reverted as well as a completed one: the operator
     // would otherwise have no way out of "em Liberação".
     else if (P && status != 3 && status != 2 && actionButton == QLatin1String("Cancela"))
         falha(QStringLiteral("Validação Romaneio "), QStringLiteral("Viagem não liberada"),
               QStringLiteral("Atenção viagem não liberada!"));
-    if (X && m_parametros.id_api_ravex.isNull())
-        falha(api, naoEncontrada, mensagemApiNaoParametrizada());
-    if (T && m_parametros.id_api_carga_trafegus.isNull())
-        falha(api, naoEncontrada, mensagemApiNaoParametrizada());
+    if (X && !exigeApi(m_parametros.id_api_ravex))
+        resultado = false;
+    if (T && !exigeApi(m_parametros.id_api_carga_trafegus))
+        resultado = false;
     else if (T && m_parametros.codigo_pgr_padrao.isNull())
         falha(
             api, QStringLiteral("Código PGR Padrão não encontrada"),
@@ -95,7 +89,7 @@ bool MonitoramentoViagens::ValidaParametrizacao(const QString &AIntegracao, int)
         return resultado;
 
     // Every order of a PathFind manifest needs its route id and point of interest from the route import.
-    Consulta semId(m_banco,
+    Consulta semId(banco(),
                    QStringLiteral("SELECT min(sequencial_pedido) AS pedido FROM kovra_ven.pedido "
                                   "WHERE sequencial_romaneio = :sequencial_romaneio "
                                   "AND codigo_empresa = :codigo_empresa AND rota_monitoramento_id IS NULL"));
@@ -109,7 +103,7 @@ bool MonitoramentoViagens::ValidaParametrizacao(const QString &AIntegracao, int)
     if (!resultado)
         return false;
 
-    Consulta poi(m_banco,
+    Consulta poi(banco(),
                  QStringLiteral(
                      "SELECT rota_monitoramento_poi, rota_monitoramento_id FROM kovra_ven.pedido "
                      "WHERE sequencial_romaneio = :sequencial_romaneio AND codigo_empresa = :codigo_empresa "
@@ -120,7 +114,7 @@ bool MonitoramentoViagens::ValidaParametrizacao(const QString &AIntegracao, int)
         .executa();
     if (!poi.proxima()) {
         // No order has a point of interest: the message names the manifest's first order.
-        Consulta primeiro(m_banco, QStringLiteral("SELECT min(sequencial_pedido) FROM kovra_ven.pedido "
+        Consulta primeiro(banco(), QStringLiteral("SELECT min(sequencial_pedido) FROM kovra_ven.pedido "
                                                   "WHERE sequencial_romaneio = :sequencial_romaneio "
                                                   "AND codigo_empresa = :codigo_empresa"));
         primeiro.param(QStringLiteral("sequencial_romaneio"), vSequencialRomaneio)

@@ -5,8 +5,8 @@
 #include "common/bd/BancoDados.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
+#include "orders/ListaSelecionavel.h"
 #include "registration/ConsultaCadastro.h"
-#include "routing/ListaSelecionavel.h"
 
 #include <QDate>
 #include <QRegularExpression>
@@ -80,18 +80,21 @@ bool ConsultaClienteSefaz::existePedidoParaConsulta(const ListaSelecionavel &ped
     return false;
 }
 
+AcompanhamentoConsulta &ConsultaClienteSefaz::acompanhamento() const {
+    static AcompanhamentoConsulta ninguem;
+    return m_acompanhamento ? *m_acompanhamento : ninguem;
+}
+
 QList<ResultadoConsultaCliente> ConsultaClienteSefaz::consultarDadosSefaz(ListaSelecionavel &pedidos) {
     QList<ResultadoConsultaCliente> resultados;
     const int total = pedidos.rowCount();
     for (int linha = 0; linha < total; ++linha) {
-        if (progresso)
-            progresso(linha + 1, total, QString());
+        acompanhamento().consultaAvancou(linha + 1, total, QString());
         if (!pedeConsulta(pedidos, linha))
             continue;
         ResultadoConsultaCliente r = consultaPedido(pedidos, linha);
         resultados << r;
-        if (adicionaResultado)
-            adicionaResultado(r);
+        acompanhamento().consultaRespondeu(r);
     }
     return resultados;
 }
@@ -99,9 +102,9 @@ QList<ResultadoConsultaCliente> ConsultaClienteSefaz::consultarDadosSefaz(ListaS
 ResultadoConsultaCliente ConsultaClienteSefaz::consultaPedido(ListaSelecionavel &pedidos, int linha) {
     ResultadoConsultaCliente r;
     r.pedido = pedidos.numero(linha, QStringLiteral("SEQUENCIAL_PEDIDO"));
-    if (progresso)
-        progresso(linha + 1, pedidos.rowCount(),
-                  QStringLiteral("Consultando o Pedido... ") + QString::number(r.pedido, 'f', 0));
+    acompanhamento().consultaAvancou(linha + 1, pedidos.rowCount(),
+                                     QStringLiteral("Consultando o Pedido... ") +
+                                         QString::number(r.pedido, 'f', 0));
     const double codigoCliente = pedidos.numero(linha, QStringLiteral("CODIGO_CLIENTE"));
     r.cliente =
         textoCliente(static_cast<int>(codigoCliente), pedidos.texto(linha, QStringLiteral("REPRESENTANTE")));

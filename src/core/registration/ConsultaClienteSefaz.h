@@ -19,6 +19,17 @@ struct ResultadoConsultaCliente {
     QString bloqueado; // "SIM" or "NÃO"
 };
 
+// Whoever follows the check as it goes (the dialog, the command line) implements this; the check never
+// calls its caller's code otherwise.
+class AcompanhamentoConsulta {
+public:
+    virtual ~AcompanhamentoConsulta() = default;
+    // Every order of the list, checked or not, and each order's label while it is queried.
+    virtual void consultaAvancou(int /*posicao*/, int /*maximo*/, const QString & /*rotulo*/) {}
+    // Each result line as it is added.
+    virtual void consultaRespondeu(const ResultadoConsultaCliente & /*resultado*/) {}
+};
+
 // The clients' registration check run before a first export ("Consulta Cliente Sefaz"): every ticked
 // order of a category that asks for it has its client's registration queried; each query is logged on
 // the client, the order's SITUACAO_SINTEGRA follows the answer, and the orders of clients no longer
@@ -34,10 +45,8 @@ public:
     explicit ConsultaClienteSefaz(const BancoDados &banco);
     ~ConsultaClienteSefaz();
 
-    // Called for every order of the list, checked or not, and with each order's label while it is queried.
-    std::function<void(int posicao, int maximo, const QString &rotulo)> progresso;
-    // Called with each result line as it is added.
-    std::function<void(const ResultadoConsultaCliente &)> adicionaResultado;
+    // Who follows the check (nobody by default).
+    void acompanhaCom(AcompanhamentoConsulta *acompanhamento) { m_acompanhamento = acompanhamento; }
 
     // Whether a ticked order's category asks for the check.
     static bool existePedidoParaConsulta(const ListaSelecionavel &pedidos);
@@ -57,6 +66,9 @@ private:
     const BancoDados &m_banco;
     FabricaConsulta m_fabrica;
     std::unique_ptr<ConsultaCadastro> m_consulta;
+    AcompanhamentoConsulta &acompanhamento() const;
+
+    AcompanhamentoConsulta *m_acompanhamento = nullptr;
 };
 
 // Authorises releasing orders without the check: the session's user must be an employee allowed to

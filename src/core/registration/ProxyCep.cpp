@@ -1,7 +1,7 @@
 #include "registration/ProxyCep.h"
 
 #include "common/Erros.h"
-#include "common/web/Soap.h"
+#include "integration/Soap.h"
 
 #include <QXmlStreamReader>
 

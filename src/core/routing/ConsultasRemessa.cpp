@@ -3,8 +3,8 @@
 #include "common/Erros.h"
 #include "common/bd/BancoDados.h"
 #include "common/bd/Consulta.h"
-#include "routing/RegrasItemPedido.h"
-#include "routing/RegrasPedido.h"
+#include "orders/RegrasItemPedido.h"
+#include "orders/RegrasPedido.h"
 
 #include <QSqlRecord>
 

@@ -9,7 +9,6 @@
 #include "common/bd/RotinasBanco.h"
 #include "routing/ArquivoRemessa.h"
 #include "routing/ListaPedidos.h"
-#include "routing/planejadores/visilog/PlanejadorVisilog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -322,7 +321,7 @@ void ExportacaoPedidos::atualizaPedidoIntegracao(const QList<TPedidoRoadnet> &pe
     atualizacao.talvez();
 }
 
-void ExportacaoPedidos::atualizaClienteIntegracao(const QList<TClienteRastreador> &clientes,
+void ExportacaoPedidos::atualizaClienteIntegracao(const QList<TClienteIntegracao> &clientes,
                                                   const QString &nomeArquivo) {
     Consulta grava(
         m_banco,
@@ -335,12 +334,12 @@ void ExportacaoPedidos::atualizaClienteIntegracao(const QList<TClienteRastreador
                        "SELECT CAST(:ID_CLIENTE_INTEGRACAO AS numeric), CAST(:CODIGO_CLIENTE AS numeric),\n"
                        "CAST(:SITUACAO_INTEGRACAO AS varchar), CAST(:NOME_ARQUIVO AS varchar)\n"
                        "WHERE NOT EXISTS (SELECT 1 FROM ATUALIZADO)"));
-    for (const TClienteRastreador &c : clientes) {
+    for (const TClienteIntegracao &c : clientes) {
         grava
             .param(QStringLiteral("ID_CLIENTE_INTEGRACAO"),
                    ProximoSequencial(m_banco, QStringLiteral("KOVRA_VEN.SQ_CLIENTE_INTEGRACAO")))
             .param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo.left(100))
-            .param(QStringLiteral("CODIGO_CLIENTE"), c.CNPJ)
+            .param(QStringLiteral("CODIGO_CLIENTE"), c.codigoCliente)
             .param(QStringLiteral("SITUACAO_INTEGRACAO"), c.situacaoIntegracao)
             .executa();
     }

@@ -16,11 +16,15 @@ class BancoDados;
 class Interacao;
 class ListaPedidos;
 class LoteArquivos;
-struct TClienteRastreador;
 
 // What the marking needs of an order: its number and its status at the moment of the export.
 struct TPedidoRoadnet {
     QString numeroPedido, situacaoPedido, situacaoIntegracao = QStringLiteral("E");
+};
+
+// What the marking needs of a client sent: its code (CLIENTE_INTEGRACAO.CODIGO_CLIENTE) and its mark.
+struct TClienteIntegracao {
+    QString codigoCliente, situacaoIntegracao = QStringLiteral("E");
 };
 
 // What a planner's export wrote and what the run marks with it.
@@ -101,7 +105,7 @@ public:
     // Locks the rows of the orders of the array PEDIDOS, in the orders' order (two runs never wait on each
     // other crosswise), and returns the orders it holds.
     static QString sqlReservaPedidos();
-    void atualizaClienteIntegracao(const QList<TClienteRastreador> &clientes, const QString &nomeArquivo);
+    void atualizaClienteIntegracao(const QList<TClienteIntegracao> &clientes, const QString &nomeArquivo);
 
     // What the planners' exports share.
     const BancoDados &banco() const { return m_banco; }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routing/ListaSelecionavel.h"
+#include "orders/ListaSelecionavel.h"
 
 #include <QDate>
 #include <optional>

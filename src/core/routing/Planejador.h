@@ -1,5 +1,7 @@
 #pragma once
 
+#include "routing/ArquivoRemessa.h"
+
 #include <QDate>
 #include <QString>
 #include <QVector>
@@ -7,6 +9,8 @@
 #include <optional>
 
 class BancoDados;
+class ConsultaClientes;
+class PlanejamentoPorServico;
 class ExportacaoPedidos;
 class ImportacaoRotas;
 class LeitorRotas;
@@ -21,7 +25,7 @@ struct AparenciaLayout {
     bool retornoVisivel = false;  // "Processar Retorno" and the "Roteirizados" tab
     bool cargaInicialVisivel = false;
     bool cargaProdutos = false, cargaVeiculos = false, cargaClientes = false;
-    bool colunaIdRavex = false; // "ID Ravex" in the vehicle grid
+    bool colunaIdRavex = false; // "ID Ravex" in the vehicle grid and the details window
     QString legendaImportacao;  // caption of the import window; empty: the file planners' own
 };
 
@@ -64,6 +68,18 @@ public:
                                                int empresa) const;
     // Whether an imported run of this planner may be undone here.
     virtual bool desfazPermitido() const { return true; }
+    // The initial loads' product and client files in the planner's own layout; nothing for a planner
+    // whose initial loads are PathFind's (the vehicles' always are).
+    virtual std::optional<ResultadoRemessa> cargaInicialProdutos(const ContextoRemessa &) const {
+        return std::nullopt;
+    }
+    virtual std::optional<ResultadoRemessa> cargaInicialClientes(const ContextoRemessa &,
+                                                                 const ConsultaClientes &) const {
+        return std::nullopt;
+    }
+    // The orders sent and the routes brought back through the planner's web service, for a planner that
+    // plans through one; nullptr for the others.
+    virtual const PlanejamentoPorServico *planejamentoPorServico() const { return nullptr; }
 };
 
 // The planner of a LAYOUT_EXPORTACAO_DADOS value: 1 generic, 2 Visilog, 3 PathFind, 4 Ravex, 5 Roadnet;

@@ -2,8 +2,8 @@
 
 #include "common/Erros.h"
 #include "common/InteracaoDialogos.h"
-#include "common/MensagemErro.h"
 #include "common/TF_Global_Form5.h"
+#include "common/bd/MensagemErro.h"
 #include "dialogs/TF_ProcessarContabilizacaoInconsistencia.h"
 
 #include <QAction>

@@ -104,7 +104,11 @@ void TF_IntegracaoMonitoramentoViagens::FormShow() {
     if (m_aberto)
         return;
     m_aberto = true;
-    executaComando(m_interacao, [this] { m_monitoramento.abre(); });
+    executaComando(m_interacao, [this] {
+        m_monitoramento.abre();
+        m_roteirizacao.abre(m_monitoramento.banco(), m_monitoramento.vCodigoEmpresa);
+        m_monitoramento.definePlanejamento(m_roteirizacao.planejador().planejamentoPorServico());
+    });
     setWindowTitle(m_monitoramento.titulo());
     mostraRomaneio();
 }

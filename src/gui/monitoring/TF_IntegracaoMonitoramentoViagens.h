@@ -3,6 +3,7 @@
 #include "common/InteracaoDialogos.h"
 #include "common/TF_Single_Form5.h"
 #include "monitoring/MonitoramentoViagens.h"
+#include "routing/ParametrosRoteirizacao.h"
 
 #include <functional>
 
@@ -65,6 +66,8 @@ private:
 
     InteracaoDialogos m_interacao;
     MonitoramentoViagens m_monitoramento;
+    // The company's route planner, whose orders and routes the hidden commands run.
+    ParametrosRoteirizacao m_roteirizacao;
     bool m_aberto = false;
     bool m_executando = false;
     bool m_ultimoResultado = false;

@@ -1,7 +1,7 @@
 #include "registration/TF_ConsultaClienteSefazMultiSelecao.h"
 
 #include "dialogs/TF_ExpedicaoLogin.h"
-#include "routing/ListaSelecionavel.h"
+#include "orders/ListaSelecionavel.h"
 
 #include <QCoreApplication>
 #include <QFrame>
@@ -68,15 +68,16 @@ TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(
     layoutConteudo()->addWidget(pnlTop);
     layoutConteudo()->addWidget(pnlCenter, 1);
 
-    m_consulta.progresso = [this](int posicao, int maximo, const QString &rotulo) {
-        barraProgressoConsulta->setMaximum(maximo);
-        barraProgressoConsulta->setValue(posicao);
-        if (!rotulo.isEmpty())
-            lblConsultandoPedido->setText(rotulo);
-        // Each query blocks: the texts repaint between orders without taking user input.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    };
-    m_consulta.adicionaResultado = [this](const ResultadoConsultaCliente &r) { adicionaResultado(r); };
+    m_consulta.acompanhaCom(this);
+}
+
+void TF_ConsultaClienteSefazMultiSelecao::consultaAvancou(int posicao, int maximo, const QString &rotulo) {
+    barraProgressoConsulta->setMaximum(maximo);
+    barraProgressoConsulta->setValue(posicao);
+    if (!rotulo.isEmpty())
+        lblConsultandoPedido->setText(rotulo);
+    // Each query blocks: the texts repaint between orders without taking user input.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 TF_ConsultaClienteSefazMultiSelecao::~TF_ConsultaClienteSefazMultiSelecao() = default;

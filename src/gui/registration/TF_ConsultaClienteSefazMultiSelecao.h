@@ -15,7 +15,7 @@ class QTableView;
 
 // "Consulta Cliente Sefaz": runs the clients' registration check over the ticked pending orders when it
 // is shown, and stays open with one coloured line per checked order until the user closes it.
-class TF_ConsultaClienteSefazMultiSelecao : public TF_Single_Form5 {
+class TF_ConsultaClienteSefazMultiSelecao : public TF_Single_Form5, private AcompanhamentoConsulta {
     Q_OBJECT
 public:
     // Columns of memPedidos; COR is hidden, its word gives the line's colour.
@@ -47,6 +47,11 @@ private:
     void limpaConsulta();
     void consultarDadosSefaz();
     void adicionaResultado(const ResultadoConsultaCliente &resultado);
+    // The check's progress in the bar and its label; each result line in the grid.
+    void consultaAvancou(int posicao, int maximo, const QString &rotulo) override;
+    void consultaRespondeu(const ResultadoConsultaCliente &resultado) override {
+        adicionaResultado(resultado);
+    }
 
     const BancoDados &m_banco;
     InteracaoDialogos m_interacao;

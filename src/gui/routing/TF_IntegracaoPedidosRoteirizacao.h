@@ -3,11 +3,11 @@
 #include "common/InteracaoDialogos.h"
 #include "common/TF_Single_Form5.h"
 #include "registration/ConsultaClienteSefaz.h"
-#include "routing/CargaInicial.h"
 #include "routing/Empresas.h"
 #include "routing/ListaPedidos.h"
 #include "routing/ListaRetornos.h"
 #include "routing/ParametrosRoteirizacao.h"
+#include "routing/planejadores/CargaInicial.h"
 
 class BancoDados;
 class GradeLista;

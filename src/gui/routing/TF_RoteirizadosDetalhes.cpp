@@ -1,5 +1,7 @@
 #include "routing/TF_RoteirizadosDetalhes.h"
 
+#include "routing/Planejador.h"
+
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -60,10 +62,10 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
     });
 }
 
-void TF_RoteirizadosDetalhes::mostraRetorno(int idRetorno, int layoutExportacao, bool crossDocking) {
+void TF_RoteirizadosDetalhes::mostraRetorno(int idRetorno, const Planejador &planejador, bool crossDocking) {
     lblRetorno->setText(QStringLiteral("Retorno: ") + QString::number(idRetorno));
     executaComando(m_interacao, [&] { qryRomaneios.abre(idRetorno); });
-    cxGridPedidos->setColumnHidden(DetalhesRoteirizacao::cIdRavex, layoutExportacao != 4);
+    cxGridPedidos->setColumnHidden(DetalhesRoteirizacao::cIdRavex, !planejador.aparencia().colunaIdRavex);
     cxGridPedidos->setColumnHidden(DetalhesRoteirizacao::cCrossDocking, !crossDocking);
     pnlBotoesSelecao->setVisible(crossDocking);
     cxGridPedidos->expandAll();

@@ -2,8 +2,8 @@
 
 #include "BancoTeste.h"
 #include "common/Erros.h"
-#include "common/MensagemErro.h"
 #include "common/bd/Consulta.h"
+#include "common/bd/MensagemErro.h"
 #include "dialogs/PesquisaGlobal.h"
 
 #include <gtest/gtest.h>

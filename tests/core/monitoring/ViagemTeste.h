@@ -4,6 +4,7 @@
 // the monitoring fixture, against the simulated services, and readers of what it left behind (the log's
 // lines by colour, the integration log's rows, a request body member by member).
 
+#include "AbreMonitoramento.h"
 #include "BancoTeste.h"
 #include "Fixture.h"
 #include "InteracaoTeste.h"
@@ -35,7 +36,7 @@ protected:
         MonitoramentoViagens m(t.banco(), interacao);
         m.vCodigoEmpresa = empresa;
         m.vSequencialRomaneio = romaneio;
-        m.abre();
+        abreComPlanejamento(m);
         const bool ok = m.executa(acao);
         interacao.respostas.clear();
         ultimoRecurso = m.falha().recurso;

@@ -1,3 +1,4 @@
+#include "AbreMonitoramento.h"
 #include "BancoTeste.h"
 #include "Fixture.h"
 #include "InteracaoTeste.h"
@@ -5,8 +6,8 @@
 #include "ServicoSimulado.h"
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
+#include "integration/RegistroIntegracao.h"
 #include "monitoring/MonitoramentoViagens.h"
-#include "monitoring/RegistroIntegracao.h"
 #include "monitoring/ServicoMonitoramento.h"
 
 #include <QElapsedTimer>
@@ -40,7 +41,7 @@ protected:
         auto m = std::make_unique<MonitoramentoViagens>(t.banco(), interacao);
         m->vCodigoEmpresa = empresa;
         m->vSequencialRomaneio = romaneio;
-        m->abre();
+        abreComPlanejamento(*m);
         return m;
     }
 
@@ -412,7 +413,7 @@ TEST_F(Monitoramento, ValidacaoDaParametrizacaoEDoEstadoDoRomaneio) {
         MonitoramentoViagens m(banco.banco(), i);
         m.vCodigoEmpresa = c.empresa;
         m.vSequencialRomaneio = c.romaneio;
-        m.abre();
+        abreComPlanejamento(m);
         EXPECT_FALSE(m.executa(c.acao));
         EXPECT_EQ(i.registros(Cor::Vermelho), c.mensagens);
         EXPECT_EQ(m.falha().recurso, c.recurso);
@@ -691,7 +692,7 @@ TEST(MonitoramentoRede, CertificadoNaoConfiavelFalhaUmaVez) {
     MonitoramentoViagens m(t.banco(), interacao);
     m.vCodigoEmpresa = 4;
     m.vSequencialRomaneio = 703;
-    m.abre();
+    abreComPlanejamento(m);
     EXPECT_FALSE(m.executa(Acao::Envia));
     EXPECT_TRUE(falso.requisicoes().empty()); // the handshake failed: nothing was sent
     EXPECT_EQ(m.falha().status, 0);
@@ -711,7 +712,7 @@ TEST(MonitoramentoRede, ServidorQueNaoRespondeFalhaNoTempoLimite) {
     InteracaoTeste interacao;
     MonitoramentoViagens m(t.banco(), interacao);
     m.vCodigoEmpresa = 4;
-    m.abre();
+    abreComPlanejamento(m);
     QElapsedTimer relogio;
     relogio.start();
     EXPECT_THROW(m.Autenticacao(u"Authenticate"_s, 1), AbortoSilencioso);

@@ -5,8 +5,8 @@
 #include "BancoTeste.h"
 #include "InteracaoTeste.h"
 #include "common/Erros.h"
-#include "routing/CargaInicial.h"
 #include "routing/ParametrosRoteirizacao.h"
+#include "routing/planejadores/CargaInicial.h"
 
 #include <QDir>
 #include <QFile>

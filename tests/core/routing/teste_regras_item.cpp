@@ -2,7 +2,7 @@
 
 #include "BancoTeste.h"
 #include "common/bd/Consulta.h"
-#include "routing/RegrasItemPedido.h"
+#include "orders/RegrasItemPedido.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "common/Erros.h"
 #include "common/web/ClienteHttp.h"
-#include "common/web/Soap.h"
+#include "integration/Soap.h"
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>

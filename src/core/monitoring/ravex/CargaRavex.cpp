@@ -2,8 +2,8 @@
 
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
+#include "integration/ravex/RequisicaoRavex.h"
 #include "monitoring/MonitoramentoViagens.h"
-#include "monitoring/ravex/RequisicaoRavex.h"
 
 namespace {
 

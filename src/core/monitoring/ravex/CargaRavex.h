@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/Configuracao.h"
-#include "monitoring/CorpoMonitoramento.h"
+#include "integration/CorpoMonitoramento.h"
 
 #include <optional>
 

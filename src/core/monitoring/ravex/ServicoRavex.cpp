@@ -1,8 +1,8 @@
 #include "monitoring/ravex/ServicoRavex.h"
 
+#include "integration/PlanejamentoPorServico.h"
+#include "monitoring/MonitoramentoViagens.h"
 #include "monitoring/ravex/CargaRavex.h"
-#include "monitoring/ravex/PedidoRavex.h"
-#include "monitoring/ravex/RotasRavex.h"
 #include "monitoring/ravex/ViagemRavex.h"
 
 bool ServicoRavex::envia(MonitoramentoViagens &run) {
@@ -18,9 +18,13 @@ bool ServicoRavex::enviaCarga(MonitoramentoViagens &run) {
 }
 
 bool ServicoRavex::processaRetorno(MonitoramentoViagens &run) {
-    return RotasRavex(run).obterRotas();
+    if (!run.planejamento())
+        return ServicoMonitoramento::processaRetorno(run);
+    return run.planejamento()->obtemRotas(run);
 }
 
 bool ServicoRavex::enviaPedido(MonitoramentoViagens &run) {
-    return PedidoRavex(run).envia();
+    if (!run.planejamento())
+        return ServicoMonitoramento::enviaPedido(run);
+    return run.planejamento()->enviaPedidos(run);
 }

@@ -13,8 +13,8 @@ public:
     bool cancela(MonitoramentoViagens &run, int status) override;
     // The vehicle of vCodigoEquipamento with its type and carrier (CargaRavex).
     bool enviaCarga(MonitoramentoViagens &run) override;
-    // The routes planned since the last retrieval, as manifests of the company (RotasRavex).
+    // The routes planned since the last retrieval, and the orders of list 1 with everything they refer
+    // to: the company's planner's, through the command (not available when the opener gave none).
     bool processaRetorno(MonitoramentoViagens &run) override;
-    // The orders of list 1 with everything they refer to (PedidoRavex).
     bool enviaPedido(MonitoramentoViagens &run) override;
 };

@@ -4,9 +4,9 @@
 #include "common/bd/Consulta.h"
 #include "common/bd/GuardaTransacao.h"
 #include "common/bd/RotinasBanco.h"
-#include "common/web/LeitorJson.h"
+#include "integration/LeitorJson.h"
+#include "integration/ravex/RequisicaoRavex.h"
 #include "monitoring/MonitoramentoViagens.h"
-#include "monitoring/ravex/RequisicaoRavex.h"
 
 namespace {
 

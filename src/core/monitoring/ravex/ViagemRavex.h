@@ -1,8 +1,8 @@
 #pragma once
 
 #include "common/Configuracao.h"
-#include "monitoring/CorpoMonitoramento.h"
-#include "monitoring/MotorRequisicao.h"
+#include "integration/CorpoMonitoramento.h"
+#include "integration/MotorRequisicao.h"
 
 #include <optional>
 #include <vector>

@@ -2,7 +2,7 @@
 
 #include "common/Configuracao.h"
 #include "common/Erros.h"
-#include "common/web/LeitorJson.h"
+#include "integration/LeitorJson.h"
 
 #include <nlohmann/json.hpp>
 

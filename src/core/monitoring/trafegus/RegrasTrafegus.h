@@ -1,6 +1,6 @@
 #pragma once
 
-#include "monitoring/MotorRequisicao.h"
+#include "integration/MotorRequisicao.h"
 
 #include <QByteArray>
 #include <QDateTime>

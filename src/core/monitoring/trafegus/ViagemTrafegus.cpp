@@ -2,9 +2,9 @@
 
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
-#include "common/web/LeitorJson.h"
+#include "integration/LeitorJson.h"
 #include "monitoring/trafegus/RegrasTrafegus.h"
-#include "routing/RegrasPedido.h"
+#include "orders/RegrasPedido.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,6 +1,6 @@
 #include "QtParaGtest.h"
 #include "common/web/ClienteHttp.h"
-#include "common/web/LeitorJson.h"
+#include "integration/LeitorJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "common/web/Soap.h"
+#include "integration/Soap.h"
 
 #include <gtest/gtest.h>
 

@@ -32,7 +32,7 @@ protected:
         MonitoramentoViagens m(t.banco(), interacao);
         m.vCodigoEmpresa = 4;
         m.vSequencialPedido = pedidos.value(0);
-        m.abre();
+        abreComPlanejamento(m);
         return m.executa(Acao::EnviaPedido);
     }
 
@@ -293,7 +293,7 @@ TEST_F(PedidoRavex, GerarPlanejarProcessarRetornoListarERecusarDesfazer) {
     retorno.retornoPorServico = [&](int empresa) {
         MonitoramentoViagens m(t.banco(), interacao);
         m.vCodigoEmpresa = empresa;
-        m.abre();
+        abreComPlanejamento(m);
         return m.executa(Acao::ProcessaRetorno);
     };
     interacao.respostas.push_back(true);

@@ -1,6 +1,6 @@
 #include "routing/planejadores/pathfind/LeitorPathFind.h"
 
-#include "routing/planejadores/LinhasArquivo.h"
+#include "routing/LinhasArquivo.h"
 
 namespace {
 

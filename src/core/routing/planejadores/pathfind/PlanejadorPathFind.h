@@ -1,6 +1,6 @@
 #pragma once
 
-#include "routing/planejadores/PlanejadorArquivosRemessa.h"
+#include "routing/PlanejadorArquivosRemessa.h"
 
 // PathFind: client, product and order files. A layout value without a planner of its own exports as
 // PathFind too, and has nothing else of PathFind's: no caption, no return, no initial loads.

@@ -1,6 +1,6 @@
 #include "routing/planejadores/pathfind/U_ExportacaoPathFindClientes.h"
 
-#include "routing/planejadores/roadnet/U_ExportacaoRoadnetClientes.h"
+#include "routing/ArquivoClientes.h"
 
 ResultadoRemessa geraRemessaClientePathFind(const ContextoRemessa &contexto,
                                             const ConsultaClientes &consulta) {

@@ -1,9 +1,11 @@
 #include "routing/planejadores/ravex/PlanejadorRavex.h"
 
 #include "common/bd/Consulta.h"
-#include "monitoring/MonitoramentoViagens.h"
+#include "integration/ComandoIntegracao.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
+#include "routing/planejadores/ravex/PedidoRavex.h"
+#include "routing/planejadores/ravex/RotasRavex.h"
 
 using namespace Qt::StringLiterals;
 
@@ -24,11 +26,18 @@ ResultadoExportacao PlanejadorRavex::exporta(ExportacaoPedidos &run, const Lista
     if (run.enviaPedidosServico) {
         run.enviaPedidosServico(atual);
     } else {
-        MonitoramentoViagens monitoramento(run.banco(), run.interacao());
-        monitoramento.vCodigoEmpresa = run.codigoEmpresa();
-        monitoramento.vSequencialPedido = atual;
-        monitoramento.abre();
-        monitoramento.executa(MonitoramentoViagens::Acao::EnviaPedido);
+        // The command as the monitoring form's "Envia Pedido" runs it: the company's Ravex API, the
+        // authentication, then the orders.
+        ComandoIntegracao comando(run.banco(), run.interacao());
+        comando.vCodigoEmpresa = run.codigoEmpresa();
+        comando.vSequencialPedido = atual;
+        comando.leParametros();
+        comando.vIdApi = comando.parametros().idApi();
+        comando.executa(u"Envia Pedido"_s, ComandoIntegracao::FalhaComando::Outra, [&] {
+            return comando.exigeApi(comando.parametros().id_api_ravex) &&
+                   comando.Autenticacao(ComandoIntegracao::recursoAutenticacao(), comando.vIdApi) &&
+                   enviaPedidos(comando);
+        });
     }
     // The service's order flow marks each order whose items all went through; the run marks nothing
     // itself and only tells which of the orders handed over are now sent.
@@ -44,4 +53,12 @@ ResultadoExportacao PlanejadorRavex::exporta(ExportacaoPedidos &run, const Lista
     if (run.atualizaListas)
         run.atualizaListas();
     return r;
+}
+
+bool PlanejadorRavex::enviaPedidos(ComandoIntegracao &comando) const {
+    return PedidoRavex(comando).envia();
+}
+
+bool PlanejadorRavex::obtemRotas(ComandoIntegracao &comando) const {
+    return RotasRavex(comando).obterRotas();
 }

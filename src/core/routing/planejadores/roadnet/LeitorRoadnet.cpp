@@ -1,7 +1,7 @@
 #include "routing/planejadores/roadnet/LeitorRoadnet.h"
 
 #include "common/RotinasTexto.h"
-#include "routing/planejadores/LinhasArquivo.h"
+#include "routing/LinhasArquivo.h"
 
 #include <QDate>
 #include <optional>

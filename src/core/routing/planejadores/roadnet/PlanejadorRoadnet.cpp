@@ -5,6 +5,7 @@
 #include "routing/planejadores/roadnet/LeitorRoadnet.h"
 #include "routing/planejadores/roadnet/U_ExportacaoRoadnetClientes.h"
 #include "routing/planejadores/roadnet/U_ExportacaoRoadnetPedidos.h"
+#include "routing/planejadores/roadnet/U_ExportacaoRoadnetProdutos.h"
 
 using namespace Qt::StringLiterals;
 
@@ -28,4 +29,15 @@ PlanejadorRoadnet::escreveArquivos(const ContextoRemessa &contexto) const {
     QStringList todos = exige(geraRemessaClienteRoadnet(contexto, ConsultaClientes::remessa()));
     const QStringList pedidos = exige(geraRemessaPedidoRoadnet(contexto));
     return {todos << pedidos, pedidos.value(0)};
+}
+
+std::optional<ResultadoRemessa>
+PlanejadorRoadnet::cargaInicialProdutos(const ContextoRemessa &contexto) const {
+    return geraRemessaProdutoRoadnet(contexto, TipoRemessaProduto::CargaInicial);
+}
+
+std::optional<ResultadoRemessa>
+PlanejadorRoadnet::cargaInicialClientes(const ContextoRemessa &contexto,
+                                        const ConsultaClientes &consulta) const {
+    return geraRemessaClienteRoadnet(contexto, consulta);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "routing/ArquivoRemessa.h"
-#include "routing/ConsultasRemessa.h"
+#include "routing/ArquivoClientes.h"
 
 #include <QString>
 
@@ -13,9 +12,3 @@
 // (none when the failure came before the file was named): the calling run then marks nothing and shows
 // nothing more.
 ResultadoRemessa geraRemessaClienteRoadnet(const ContextoRemessa &contexto, const ConsultaClientes &consulta);
-
-// The client file both planners receive; they differ only in the coordinates' decimal point and in how
-// the writer ends.
-enum class CoordenadasCliente { ComPonto, ComVirgula };
-ResultadoRemessa geraRemessaCliente(const ContextoRemessa &contexto, const ConsultaClientes &consulta,
-                                    CoordenadasCliente coordenadas, const ConclusaoRemessa &conclusao);

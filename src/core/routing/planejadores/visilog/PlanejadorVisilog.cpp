@@ -243,7 +243,10 @@ ResultadoExportacao PlanejadorVisilog::exporta(ExportacaoPedidos &run, const Lis
     }
     if (!clientes.isEmpty()) {
         r.arquivos << geraPlanilha(run, clientes, colunasClientes(), false);
-        run.atualizaClienteIntegracao(clientes, QFileInfo(r.arquivos.last()).fileName());
+        QList<TClienteIntegracao> marcas;
+        for (const TClienteRastreador &c : std::as_const(clientes))
+            marcas << TClienteIntegracao{c.CNPJ, c.situacaoIntegracao};
+        run.atualizaClienteIntegracao(marcas, QFileInfo(r.arquivos.last()).fileName());
     }
     r.arquivos << geraPlanilha(run, pedidos, colunasPedidos(), true);
     r.nomeMarcacao = QFileInfo(r.arquivos.last()).fileName();

@@ -4,7 +4,7 @@
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "common/web/ConfiguracaoWeb.h"
-#include "common/web/Soap.h"
+#include "integration/Soap.h"
 
 #include <QXmlStreamReader>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "routing/planejadores/PlanejadorArquivosRemessa.h"
+#include "routing/PlanejadorArquivosRemessa.h"
 
 #include "common/Erros.h"
 #include "common/Interacao.h"

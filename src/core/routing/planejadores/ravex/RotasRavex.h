@@ -5,7 +5,7 @@
 #include <QVariant>
 #include <nlohmann/json.hpp>
 
-class MonitoramentoViagens;
+class ComandoIntegracao;
 
 // The routes Ravex planned, brought back by "Processa Retorno": each route planned since the last
 // retrieval becomes a route return ("Retorno Integração RAVEX") and a load manifest of the company, its
@@ -22,7 +22,7 @@ class MonitoramentoViagens;
 // with a message.
 class RotasRavex {
 public:
-    explicit RotasRavex(MonitoramentoViagens &run);
+    explicit RotasRavex(ComandoIntegracao &run);
 
     // The retrieval; false when it stopped after a route with a rejected order (the window stays).
     // A failure raises AbortoSilencioso after telling the user.
@@ -58,7 +58,7 @@ private:
     void vinculaPedido(qint64 pedido, const QString &placa, double ordemCarregamento,
                        qint64 idRetornoRoterizador);
 
-    MonitoramentoViagens &m_run;
+    ComandoIntegracao &m_run;
     QString m_recurso;
     QString vIdRota;
     QString m_usuario;

@@ -1,13 +1,13 @@
-#include "monitoring/ravex/RotasRavex.h"
+#include "routing/planejadores/ravex/RotasRavex.h"
 
 #include "common/Configuracao.h"
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/GuardaTransacao.h"
 #include "common/bd/RotinasBanco.h"
-#include "common/web/LeitorJson.h"
-#include "monitoring/CorpoMonitoramento.h"
-#include "monitoring/MonitoramentoViagens.h"
+#include "integration/ComandoIntegracao.h"
+#include "integration/CorpoMonitoramento.h"
+#include "integration/LeitorJson.h"
 
 #include "routing/TravaPedidos.h"
 
@@ -96,7 +96,7 @@ QString textoCancelado(qint64 pedido, qint64 romaneio) {
 
 } // namespace
 
-RotasRavex::RotasRavex(MonitoramentoViagens &run)
+RotasRavex::RotasRavex(ComandoIntegracao &run)
     : m_run(run), m_esperaBloqueioMs(
                       run.configuracao().valor(QStringLiteral("Banco/EsperaBloqueio"), 10).toInt() * 1000) {}
 

@@ -1,4 +1,4 @@
-#include "routing/RegrasPedido.h"
+#include "orders/RegrasPedido.h"
 
 namespace RegrasPedido {
 

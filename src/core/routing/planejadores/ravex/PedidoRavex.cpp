@@ -1,11 +1,11 @@
-#include "monitoring/ravex/PedidoRavex.h"
+#include "routing/planejadores/ravex/PedidoRavex.h"
 
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"
-#include "monitoring/MonitoramentoViagens.h"
-#include "monitoring/ravex/RequisicaoRavex.h"
-#include "routing/RegrasItemPedido.h"
+#include "integration/ComandoIntegracao.h"
+#include "integration/ravex/RequisicaoRavex.h"
+#include "orders/RegrasItemPedido.h"
 
 #include <nlohmann/json.hpp>
 #include <utility>
@@ -99,7 +99,7 @@ RequisicaoMonitoramento consultaLocal(const QString &recurso, const QString &nao
 }
 
 // A registration Ravex declined is a failure like any other: the order cannot go without it.
-bool registrado(MonitoramentoViagens &run, const RequisicaoMonitoramento &r, const Desfecho &d) {
+bool registrado(ComandoIntegracao &run, const RequisicaoMonitoramento &r, const Desfecho &d) {
     if (d.recusada())
         run.recusaComoFalha(r, d);
     return d.ok();
@@ -107,7 +107,7 @@ bool registrado(MonitoramentoViagens &run, const RequisicaoMonitoramento &r, con
 
 } // namespace
 
-PedidoRavex::PedidoRavex(MonitoramentoViagens &run) : m_run(run), m_regional(run.configuracao().regional()) {}
+PedidoRavex::PedidoRavex(ComandoIntegracao &run) : m_run(run), m_regional(run.configuracao().regional()) {}
 
 QString PedidoRavex::numeroPedido() const {
     return QString::number(static_cast<qint64>(m_run.vSequencialPedido));

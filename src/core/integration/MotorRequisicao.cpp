@@ -1,8 +1,8 @@
-#include "monitoring/MotorRequisicao.h"
+#include "integration/MotorRequisicao.h"
 
 #include "common/Erros.h"
 #include "common/bd/GuardaTransacao.h"
-#include "common/web/LeitorJson.h"
+#include "integration/LeitorJson.h"
 
 #include <nlohmann/json.hpp>
 

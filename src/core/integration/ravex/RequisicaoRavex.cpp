@@ -1,4 +1,4 @@
-#include "monitoring/ravex/RequisicaoRavex.h"
+#include "integration/ravex/RequisicaoRavex.h"
 
 bool semValor(const QVariant &valor) {
     return valor.isNull() || valor.toString().isEmpty();

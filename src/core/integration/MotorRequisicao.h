@@ -2,8 +2,8 @@
 
 #include "common/Interacao.h"
 #include "common/web/ClienteHttp.h"
-#include "monitoring/LogIntegracao.h"
-#include "monitoring/RegistroIntegracao.h"
+#include "integration/LogIntegracao.h"
+#include "integration/RegistroIntegracao.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "monitoring/RegistroIntegracao.h"
+#include "integration/RegistroIntegracao.h"
 
 #include "common/bd/Consulta.h"
 

@@ -1,4 +1,4 @@
-#include "routing/RegrasItemPedido.h"
+#include "orders/RegrasItemPedido.h"
 
 namespace RegrasItemPedido {
 

@@ -1,4 +1,4 @@
-#include "routing/ListaSelecionavel.h"
+#include "orders/ListaSelecionavel.h"
 
 #include "common/bd/Consulta.h"
 

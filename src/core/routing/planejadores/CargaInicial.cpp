@@ -1,4 +1,4 @@
-#include "routing/CargaInicial.h"
+#include "routing/planejadores/CargaInicial.h"
 
 #include "common/Erros.h"
 #include "common/Interacao.h"
@@ -9,8 +9,6 @@
 #include "routing/planejadores/pathfind/U_ExportacaoPathFindClientes.h"
 #include "routing/planejadores/pathfind/U_ExportacaoPathFindProdutos.h"
 #include "routing/planejadores/pathfind/U_ExportacaoPathFindVeiculos.h"
-#include "routing/planejadores/roadnet/U_ExportacaoRoadnetClientes.h"
-#include "routing/planejadores/roadnet/U_ExportacaoRoadnetProdutos.h"
 
 using namespace Qt::StringLiterals;
 
@@ -97,10 +95,6 @@ QString CargaInicial::textoSemVeiculo() {
     return u"OPERAÇÃO NÃO PERMITIDA! É necessário selecionar ao menos um veículo. Por favor verifique."_s;
 }
 
-bool CargaInicial::roadnet() const {
-    return m_parametros.layout() == 5;
-}
-
 ContextoRemessa CargaInicial::contexto() const {
     return ContextoRemessa{m_banco, m_interacao, m_parametros.caminhoExportacao(), m_empresa, m_regional, {}};
 }
@@ -138,8 +132,9 @@ ResultadoRemessa CargaInicial::geraCargaProdutos(const ListaSelecionavel &lista)
     m_interacao.progresso(0, 0, QString());
     if (preencheClausulaInProdutos(lista) == 0)
         recusa(textoSemProduto());
-    return roadnet() ? geraRemessaProdutoRoadnet(contexto(), TipoRemessaProduto::CargaInicial)
-                     : geraRemessaProdutoPathFind(contexto(), TipoRemessaProduto::CargaInicial);
+    if (auto propria = m_parametros.planejador().cargaInicialProdutos(contexto()))
+        return *propria;
+    return geraRemessaProdutoPathFind(contexto(), TipoRemessaProduto::CargaInicial);
 }
 
 ResultadoRemessa CargaInicial::geraCargaVeiculos(const ListaSelecionavel &lista) {
@@ -170,6 +165,7 @@ ResultadoRemessa CargaInicial::geraCargaClientes(const QDate &inicial, const QDa
         recusa(u"OPERAÇÃO NÃO PERMITIDA! A data inicial do período de faturamento é posterior à data "
                "final. Por favor verifique."_s);
     const ConsultaClientes consulta = ConsultaClientes::cargaInicial(inicial, final_);
-    return roadnet() ? geraRemessaClienteRoadnet(contexto(), consulta)
-                     : geraRemessaClientePathFind(contexto(), consulta);
+    if (auto propria = m_parametros.planejador().cargaInicialClientes(contexto(), consulta))
+        return *propria;
+    return geraRemessaClientePathFind(contexto(), consulta);
 }

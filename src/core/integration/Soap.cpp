@@ -1,4 +1,4 @@
-#include "common/web/Soap.h"
+#include "integration/Soap.h"
 
 EnvelopeSoap::EnvelopeSoap(const std::vector<std::pair<QString, QString>> &namespaces)
     : m_escritor(&m_texto) {

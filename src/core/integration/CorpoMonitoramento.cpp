@@ -1,4 +1,4 @@
-#include "monitoring/CorpoMonitoramento.h"
+#include "integration/CorpoMonitoramento.h"
 
 #include "common/Configuracao.h"
 #include "common/bd/Consulta.h"

@@ -1,4 +1,4 @@
-#include "monitoring/ParametrosMonitoramento.h"
+#include "integration/ParametrosMonitoramento.h"
 
 #include "common/bd/Consulta.h"
 

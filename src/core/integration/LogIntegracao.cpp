@@ -1,4 +1,4 @@
-#include "monitoring/LogIntegracao.h"
+#include "integration/LogIntegracao.h"
 
 #include "common/bd/Consulta.h"
 #include "common/bd/RotinasBanco.h"

@@ -2,7 +2,7 @@
 
 #include "common/Configuracao.h"
 #include "common/bd/Consulta.h"
-#include "monitoring/CorpoMonitoramento.h"
+#include "integration/CorpoMonitoramento.h"
 
 #include <QSet>
 #include <map>
@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-class MonitoramentoViagens;
+class ComandoIntegracao;
 
 // The orders of list 1 registered at Ravex so it can plan them: for each order, whatever it refers to and
 // Ravex does not know yet (the client's type, the state and city of its delivery address, the client, the
@@ -19,7 +19,7 @@ class MonitoramentoViagens;
 // whose items all went through is marked as sent ("E") for the route-planning lists.
 class PedidoRavex {
 public:
-    explicit PedidoRavex(MonitoramentoViagens &run);
+    explicit PedidoRavex(ComandoIntegracao &run);
 
     // "Envia Pedido": every order of list 1, in order, stopping at the first failure.
     bool envia();
@@ -51,7 +51,7 @@ private:
     void leLista();
     QString numeroPedido() const;
 
-    MonitoramentoViagens &m_run;
+    ComandoIntegracao &m_run;
     ConfiguracaoRegional m_regional;
     // Products registered by this command: an order holding the same product twice sends it once.
     QSet<QString> m_produtosEnviados;

@@ -1,4 +1,4 @@
-#include "common/web/LeitorJson.h"
+#include "integration/LeitorJson.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

@@ -49,7 +49,7 @@ private:
 };
 
 // The initial loads of a company's planner: the ticked product groups, the ticked vehicles and the
-// clients of a billing period, written by the writer of the company's layout (Roadnet for 5, PathFind
+// clients of a billing period, written by the company's planner's own writers when it has them (PathFind's
 // otherwise) into the export folder.
 class CargaInicial {
 public:
@@ -79,7 +79,6 @@ public:
     static QString textoSemVeiculo();
 
 private:
-    bool roadnet() const;
     ContextoRemessa contexto() const;
     [[noreturn]] void recusa(const QString &texto);
 

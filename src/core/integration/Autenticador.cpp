@@ -1,8 +1,8 @@
-#include "monitoring/Autenticador.h"
+#include "integration/Autenticador.h"
 
 #include "common/Erros.h"
-#include "common/web/LeitorJson.h"
-#include "monitoring/MotorRequisicao.h"
+#include "integration/LeitorJson.h"
+#include "integration/MotorRequisicao.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "common/MensagemErro.h"
+#include "common/bd/MensagemErro.h"
 
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
