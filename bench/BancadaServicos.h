@@ -5,6 +5,7 @@
 // product against, the ratio taken round by round, and the program's frame.
 
 #include "BancoTeste.h"
+#include "Fixture.h"
 #include "Medidas.h"
 #include "ServicoSimulado.h"
 
@@ -26,6 +27,13 @@ struct BancadaServicos {
     ConfiguracaoWeb configuracao;
     ServicoSimulado servico;
     BancoTeste t;
+};
+
+// The services with the Ravex account of the monitoring fixture, and that fixture (company 4 on Ravex).
+struct BancadaRavex : BancadaServicos {
+    BancadaRavex() : BancadaServicos({QStringLiteral("ravex:kovra.teste:senha-ravex-1")}) {
+        carregaFixtureMonitoramento(t, servico.urlBase());
+    }
 };
 
 // One bare libcurl handle, reused for every call as the product reuses its own: verifies the server with

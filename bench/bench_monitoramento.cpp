@@ -99,10 +99,9 @@ int main(int argc, char **argv) {
     return executaBancada(argc, argv, [&] {
         const int chamadas = argc > 1 ? std::max(1, atoi(argv[1])) : 200;
         constexpr int kRodadas = 15;
-        BancadaServicos bancada({u"ravex:kovra.teste:senha-ravex-1"_s});
+        BancadaRavex bancada;
         ServicoSimulado &servico = bancada.servico;
         BancoTeste &t = bancada.t;
-        carregaFixtureMonitoramento(t, servico.urlBase());
 
         const int idRecurso = t.valor(u"SELECT id_integracao_recurso FROM kovra_mat.integracao_recurso "
                                       "WHERE id_integracao_api = 1 AND upper(nome_recurso) = 'TESTE'"_s)

@@ -139,10 +139,9 @@ int main(int argc, char **argv) {
     return executaBancada(argc, argv, [&] {
         const int pedidos = argc > 1 ? std::max(1, atoi(argv[1])) : 500;
         constexpr int kRodadas = 7;
-        BancadaServicos bancada({u"ravex:kovra.teste:senha-ravex-1"_s});
+        BancadaRavex bancada;
         ServicoSimulado &servico = bancada.servico;
         BancoTeste &t = bancada.t;
-        carregaFixtureMonitoramento(t, servico.urlBase());
         carregaFixture(t, u"sql/base_pedido_ravex.sql"_s);
         // Orders of client 102 (registered at Ravex) with five items of product 3 (registered too).
         t.executa(u"SELECT teste.pedido(p, 4, DATE '2024-05-01', p_cliente => 102), "
