@@ -168,57 +168,178 @@ const QString kNotasConhecimento = uR"(SELECT NS.NUMERO_NOTA AS VNFI_NUMERO,
  WHERE V.SEQUENCIAL_CTE = :id_cte
  ORDER BY NS.NUMERO_NOTA, NS.SEQUENCIAL_NOTA_SAIDA)"_s;
 
-// Where Trafegus's id of a thing is kept in the ERP: the vehicle's; the driver's and the assistant's, by
-// their entity.
-Gravacao idVeiculo(const QVariant &codigoEquipamento) {
-    return {u"kovra_fro.equipamento"_s,
-            u"codigo_equipamento"_s,
-            codigoEquipamento,
-            u"id_integracao_trafegus"_s,
-            QVariant(),
-            {}};
+// One call of a registration: its resource, what the progress says as it starts and when it succeeds, the
+// start of its log identifier (the plate or the manifest follows) and of its failure message.
+struct Passo {
+    QString recurso;
+    QString mensagemInicio;
+    QString mensagemSucesso;
+    QString identificador;
+    QString prefixoFalha;
+};
+
+// Where the ERP keeps Trafegus's id of a thing: `coluna` of the row of `tabela` whose `colunaChave` is the
+// thing's.
+Gravacao idTrafegus(const QString &tabela, const QString &colunaChave, const QString &coluna) {
+    Gravacao id;
+    id.tabela = tabela;
+    id.colunaChave = colunaChave;
+    id.coluna = coluna;
+    return id;
 }
-Gravacao idPessoa(const QVariant &idEntidade) {
-    return {u"kovra_rh.funcionario"_s,  u"id_entidade"_s, idEntidade,
-            u"id_motorista_trafegus"_s, QVariant(),       {}};
+
+// What a registration's calls share: the step's texts, the thing's log key and where its id is kept.
+RequisicaoMonitoramento requisicao(const Passo &p, const QString &referencia, const QString &chaveLog,
+                                   const Gravacao &id) {
+    RequisicaoMonitoramento r;
+    r.recurso = p.recurso;
+    r.mensagemInicio = p.mensagemInicio;
+    r.gravacao = id;
+    r.mensagemSucesso = p.mensagemSucesso;
+    r.identificadorSucesso = p.identificador + referencia;
+    r.chaveLog = chaveLog;
+    r.identificadorPendente = r.identificadorSucesso;
+    r.prefixoFalha = p.prefixoFalha;
+    r.sufixoFalha = QString(QLatin1String(""));
+    return r;
+}
+
+// A call that failed ends the command with what went wrong, which the command shows and logs.
+Desfecho requisita(MonitoramentoViagens &run, const RequisicaoMonitoramento &r) {
+    Desfecho d = run.requisita(r);
+    if (d.falhou())
+        throw Erro(d.erro);
+    return d;
 }
 
 } // namespace
 
-struct ViagemTrafegus::Busca {
-    QString nome;
-    QString mensagemInicio;
+// What the manifest says of a thing Trafegus must know: the document it is searched by, what follows the
+// log identifier (the plate, or the manifest), the key of its log rows, the row its creation's body is
+// written from, and the key of the ERP row that keeps its id.
+struct ViagemTrafegus::Ficha {
     QString documento;
-    QString mensagemEncontrado;
-    Cor corEncontrado = Cor::Verde;
-    QString mensagemNaoEncontrado;
-    Cor corNaoEncontrado = Cor::Preto;
-    QString identificador;
+    QString referencia;
     QString chaveLog;
-    // where the id found goes; nothing is stored without a table
-    Gravacao id;
-    QString prefixoFalha;
-    // the search is logged whether or not it found anything
-    bool registraSempre = false;
+    LinhaConsulta linha;
+    QVariant chaveId;
 };
 
-struct ViagemTrafegus::Criacao {
-    QString nome;
-    QString mensagemInicio;
+// A thing the trip names that Trafegus must know before it: how it is searched and how it is created.
+struct ViagemTrafegus::Cadastro {
+    Passo busca;
+    QString mensagemNaoEncontrado;
+    Cor corEncontrado = Cor::Verde;
+    Cor corNaoEncontrado = Cor::Preto;
+    // the search is logged whether or not it found anything
+    bool registraBuscaRecusada = false;
+    Passo criacao;
+    // the body's one member, an array of the thing: {"veiculo":[{...}]}
     const char *envoltorio;
-    LinhaConsulta linha;
     std::vector<MembroCorpo> membros;
+    // the member of the creation's reply that carries the new id
     QString campoId;
-    Gravacao id;
-    QString mensagemSucesso;
-    QString identificador;
-    QString chaveLog;
-    // a refusal fails the command (the later steps of "Envia" are skipped)
+    // where the ERP keeps the id Trafegus gave (the row is the thing's); nothing is kept without a table
+    Gravacao id{};
+    // a refused creation fails the command, which stops "Envia" before the trip
     bool recusaMarcaErro = true;
-    // a refusal is logged with status 999
+    // a refused creation is logged with status 999
     bool registraRecusa = true;
-    QString prefixoFalha;
+    // the thing on this manifest; none when the manifest has none
+    std::optional<Ficha> (*ficha)(ViagemTrafegus &);
 };
+
+// In the order "Envia" registers them. The driver and the delivery assistant keep their id on the employee
+// of their entity.
+const std::vector<ViagemTrafegus::Cadastro> &ViagemTrafegus::cadastros() {
+    static const std::vector<Cadastro> tabela{
+        {.busca = {u"BuscarVeiculo"_s, u"Buscando veículo"_s,
+                   u"Veículo encontrado, iniciando atualização do veículo"_s, u"BuscarVeiculo Placa: "_s,
+                   u"Atenção! Falha na Busca de Veículo - "_s},
+         .mensagemNaoEncontrado = u"Veículo não encontrado, iniciando inclusão do veículo"_s,
+         .criacao = {u"EnviarVeiculo"_s, u"Enviando veículo"_s, u"Veículo enviado com sucesso!"_s,
+                     u"EnviarVeiculo Placa: "_s, u"Atenção! Falha no Envio de Veículo - "_s},
+         .envoltorio = "veiculo",
+         .membros = {{"placa", "placa", TipoMembro::Texto},
+                     {"tipo_veiculo", "tipo_veiculo", TipoMembro::Texto}},
+         .campoId = u"codigo_veiculo"_s,
+         .id = idTrafegus(u"kovra_fro.equipamento"_s, u"codigo_equipamento"_s, u"id_integracao_trafegus"_s),
+         .registraRecusa = false,
+         .ficha = [](ViagemTrafegus &v) -> std::optional<Ficha> {
+             const LinhaRomaneio &r = v.m_romaneio;
+             return Ficha{r.placa_veiculo,
+                          r.placa_veiculo,
+                          v.chaveRomaneio(),
+                          {{u"placa"_s, r.placa_veiculo}, {u"tipo_veiculo"_s, r.tipo_rodado}},
+                          r.codigo_veiculo};
+         }},
+        {.busca = {u"BuscarMotorista"_s, u"Buscando motorista"_s,
+                   u"Motorista encontrado, iniciando atualização do motorista"_s,
+                   u"BuscarMotorista Romaneio: "_s, u"Atenção! Falha na Busca de Motorista - "_s},
+         .mensagemNaoEncontrado = u"Motorista não encontrado, iniciando inclusão do motorista"_s,
+         .criacao = {u"EnviarMotorista"_s, u"Enviando Motorista"_s, u"Motorista enviado com sucesso!"_s,
+                     u"EnviarMotorista Romaneio: "_s, u"Atenção! Falha no Envio do Motorista - "_s},
+         .envoltorio = "motorista",
+         .membros = {{"cpf_motorista", "cpf_motorista", TipoMembro::Texto},
+                     {"nome", "nome", TipoMembro::Texto}},
+         .campoId = u"codigo_motorista"_s,
+         .id = idTrafegus(u"kovra_rh.funcionario"_s, u"id_entidade"_s, u"id_motorista_trafegus"_s),
+         .ficha = [](ViagemTrafegus &v) -> std::optional<Ficha> {
+             const LinhaRomaneio &r = v.m_romaneio;
+             return Ficha{r.cpf_cnpj_motorista,
+                          v.chaveRomaneio(),
+                          r.id_entidade_motorista.toString(),
+                          {{u"cpf_motorista"_s, r.cpf_cnpj_motorista}, {u"nome"_s, r.nome}},
+                          r.id_entidade_motorista};
+         }},
+        {.busca = {u"BuscarAjudante"_s, u"Buscando Ajudante"_s,
+                   u"Ajudante encontrado, iniciando atualização do ajudante"_s, u"BuscarAjudante Romaneio:"_s,
+                   u"Atenção! Falha na Busca do Ajudante - "_s},
+         .mensagemNaoEncontrado = u"Ajudante não encontrado, iniciando inclusão do ajudante"_s,
+         .corEncontrado = Cor::Preto,
+         .corNaoEncontrado = Cor::Verde,
+         .registraBuscaRecusada = true,
+         .criacao = {u"EnviarAjudante"_s, u"Enviando ajudante"_s, u"Ajudante enviado com sucesso!"_s,
+                     u"EnviarAjudante Romaneio: "_s, u"Atenção! Falha no Envio do Ajudante - "_s},
+         .envoltorio = "ajudante",
+         .membros = {{"cpf_ajudante", "cpf_cnpj_entregador", TipoMembro::Texto},
+                     {"nome", "entregador_nome", TipoMembro::Texto}},
+         .campoId = u"codigo_embarcador"_s,
+         .id = idTrafegus(u"kovra_rh.funcionario"_s, u"id_entidade"_s, u"id_motorista_trafegus"_s),
+         // The trip goes without the assistant Trafegus refused.
+         .recusaMarcaErro = false,
+         // Only the first delivery assistant goes to Trafegus, and only when the manifest has one.
+         .ficha = [](ViagemTrafegus &v) -> std::optional<Ficha> {
+             if (v.m_ajudante.value(u"possui_entregador"_s).toInt() != 1)
+                 return std::nullopt;
+             const QVariant entidade = v.m_ajudante.value(u"id_entidade_entregador"_s);
+             return Ficha{v.m_ajudante.value(u"cpf_cnpj_entregador"_s).toString(), v.chaveRomaneio(),
+                          entidade.toString(), v.m_ajudante, entidade};
+         }},
+        {.busca = {u"BuscarTransportador"_s, u"Buscando Transportador"_s, u"Transportador encontrado"_s,
+                   u"BuscarTransportador Romaneio: "_s, u"Atenção! Falha na Busca do Transportador - "_s},
+         .mensagemNaoEncontrado = u"Transportador não encontrado, iniciando inclusão do transportador"_s,
+         .corNaoEncontrado = Cor::Verde,
+         .criacao = {u"EnviarTransportador"_s, u"Enviando Transportador"_s,
+                     u"Transportador enviado com sucesso!"_s, u"EnviarTransportador Romaneio: "_s,
+                     u"Atenção! Falha no Envio do Transportador - "_s},
+         .envoltorio = "transportador",
+         .membros = {{"documento_transportador", "documento_transportador", TipoMembro::Texto},
+                     {"tipo_pessoa", "tipo_pessoa", TipoMembro::Texto},
+                     {"nome", "razao_social", TipoMembro::Texto},
+                     {"razao_social", "razao_social", TipoMembro::Texto}},
+         .campoId = u"codigo_transportador"_s,
+         // The carrier is the trip's: read with the trip rows, as its turn comes.
+         .ficha = [](ViagemTrafegus &v) -> std::optional<Ficha> {
+             v.leViagens();
+             LinhaConsulta viagem = v.m_viagens.empty() ? LinhaConsulta() : v.m_viagens.front();
+             const QString documento = viagem.value(u"documento_transportador"_s).toString();
+             viagem.insert(u"tipo_pessoa"_s, u"pjur"_s);
+             return Ficha{documento, v.chaveRomaneio(), v.chaveRomaneio(), viagem, QVariant()};
+         }},
+    };
+    return tabela;
+}
 
 ViagemTrafegus::ViagemTrafegus(MonitoramentoViagens &run)
     : m_run(run), m_regional(run.configuracao().regional()) {}
@@ -247,225 +368,56 @@ bool ViagemTrafegus::insere() {
     const auto ajudante = consulta(kAjudanteRomaneio);
     m_ajudante = ajudante.empty() ? LinhaConsulta() : ajudante.front();
 
-    if (!m_run.erro() && !BuscarVeiculoTrafegus())
-        return false;
-    if (!m_run.erro() && !BuscarMotorista())
-        return false;
-    if (!m_run.erro() && m_ajudante.value(u"possui_entregador"_s).toInt() == 1 && !BuscarAjudante())
-        return false;
-    if (!m_run.erro() && !BuscarTransportador())
-        return false;
+    for (const Cadastro &c : cadastros())
+        if (!m_run.erro())
+            cadastra(c);
     if (!m_run.erro() && !InserirViagem())
         return false;
     return !m_run.erro();
 }
 
-bool ViagemTrafegus::busca(const Busca &b) {
-    RequisicaoMonitoramento r;
-    r.recurso = b.nome;
-    r.mensagemInicio = b.mensagemInicio;
-    r.metodo = u"GET"_s;
-    r.sufixoUrl = b.documento;
-    r.validaStatusHttp = true;
+void ViagemTrafegus::cadastra(const Cadastro &c) {
+    const std::optional<Ficha> ficha = c.ficha(*this);
+    if (!ficha)
+        return;
+    Gravacao id = c.id;
+    id.chave = ficha->chaveId;
+
+    RequisicaoMonitoramento busca = requisicao(c.busca, ficha->referencia, ficha->chaveLog, id);
+    busca.metodo = u"GET"_s;
+    busca.sufixoUrl = ficha->documento;
+    busca.validaStatusHttp = true;
     // Trafegus answers a search with the thing's "codigo", or without one when it does not know it.
-    r.membroId = u"codigo"_s;
-    r.gravacao = b.id;
-    r.mensagemRecusa = b.mensagemNaoEncontrado;
-    r.corRecusa = b.corNaoEncontrado;
-    r.mensagemSucesso = b.mensagemEncontrado;
-    r.corSucesso = b.corEncontrado;
-    r.identificadorSucesso = b.identificador;
-    r.operacao = 2;
-    r.chaveLog = b.chaveLog;
-    r.identificadorPendente = b.identificador;
-    r.prefixoFalha = b.prefixoFalha;
-    r.sufixoFalha = QString(QLatin1String(""));
-    const Desfecho d = m_run.requisita(r);
-    // A failed search ends the command with what went wrong, which the command shows and logs.
-    if (d.falhou())
-        throw Erro(d.erro);
-    if (d.recusada() && b.registraSempre)
-        m_run.GravaLogIntegracao(b.nome, 2, b.identificador, d.texto, d.envio, b.chaveLog,
-                                 static_cast<int>(d.status), m_run.vIdApi);
-    return d.ok();
-}
+    busca.membroId = u"codigo"_s;
+    busca.mensagemRecusa = c.mensagemNaoEncontrado;
+    busca.corRecusa = c.corNaoEncontrado;
+    busca.corSucesso = c.corEncontrado;
+    busca.operacao = 2;
+    const Desfecho achado = requisita(m_run, busca);
+    if (achado.ok())
+        return;
+    if (c.registraBuscaRecusada)
+        m_run.GravaLogIntegracao(busca.recurso, 2, busca.identificadorSucesso, achado.texto, achado.envio,
+                                 ficha->chaveLog, static_cast<int>(achado.status), m_run.vIdApi);
 
-bool ViagemTrafegus::cria(const Criacao &c) {
-    RequisicaoMonitoramento r;
-    r.recurso = c.nome;
-    r.mensagemInicio = c.mensagemInicio;
+    RequisicaoMonitoramento criacao = requisicao(c.criacao, ficha->referencia, ficha->chaveLog, id);
     Json corpo;
-    corpo[c.envoltorio] = Json::array({Json::parse(corpoJson(c.linha, c.membros, m_regional).toStdString())});
-    r.corpo = QByteArray::fromStdString(corpo.dump());
-    r.membroId = c.campoId;
-    r.gravacao = c.id;
-    r.mensagemSucesso = c.mensagemSucesso;
-    r.identificadorSucesso = c.identificador;
-    r.chaveLog = c.chaveLog;
-    r.identificadorPendente = c.identificador;
-    r.prefixoFalha = c.prefixoFalha;
-    r.sufixoFalha = QString(QLatin1String(""));
-    const Desfecho d = m_run.requisita(r);
-    if (d.falhou())
-        throw Erro(d.erro);
-    if (d.recusada()) {
-        // A reply without the new id was read: what Trafegus refused is in its "error".
-        const QString texto = u"Falha! "_s + textoRetornoTrafegus(d.texto, membrosErro());
-        if (c.recusaMarcaErro)
-            m_run.registraFalha(d.falha, texto);
-        else
-            m_run.exibirLog(texto, Cor::Vermelho);
-        if (c.registraRecusa)
-            m_run.GravaLogIntegracao(c.nome, 0, c.identificador, d.texto, d.envio, c.chaveLog, 999,
-                                     m_run.vIdApi);
-    }
-    return d.ok();
-}
-
-bool ViagemTrafegus::BuscarVeiculoTrafegus() {
-    Busca b;
-    b.nome = u"BuscarVeiculo"_s;
-    b.mensagemInicio = u"Buscando veículo"_s;
-    b.documento = m_romaneio.placa_veiculo;
-    b.mensagemEncontrado = u"Veículo encontrado, iniciando atualização do veículo"_s;
-    b.mensagemNaoEncontrado = u"Veículo não encontrado, iniciando inclusão do veículo"_s;
-    b.identificador = u"BuscarVeiculo Placa: "_s + m_romaneio.placa_veiculo;
-    b.chaveLog = chaveRomaneio();
-    b.id = idVeiculo(m_romaneio.codigo_veiculo);
-    b.prefixoFalha = u"Atenção! Falha na Busca de Veículo - "_s;
-    if (busca(b))
-        return true;
-    return EnviarVeiculoTrafegus();
-}
-
-bool ViagemTrafegus::EnviarVeiculoTrafegus() {
-    Criacao c;
-    c.nome = u"EnviarVeiculo"_s;
-    c.mensagemInicio = u"Enviando veículo"_s;
-    c.envoltorio = "veiculo";
-    c.linha = {{u"placa"_s, m_romaneio.placa_veiculo}, {u"tipo_veiculo"_s, m_romaneio.tipo_rodado}};
-    c.membros = {{"placa", "placa", TipoMembro::Texto}, {"tipo_veiculo", "tipo_veiculo", TipoMembro::Texto}};
-    c.campoId = u"codigo_veiculo"_s;
-    c.id = idVeiculo(m_romaneio.codigo_veiculo);
-    c.mensagemSucesso = u"Veículo enviado com sucesso!"_s;
-    c.identificador = u"EnviarVeiculo Placa: "_s + m_romaneio.placa_veiculo;
-    c.chaveLog = chaveRomaneio();
-    c.registraRecusa = false;
-    c.prefixoFalha = u"Atenção! Falha no Envio de Veículo - "_s;
-    return cria(c);
-}
-
-bool ViagemTrafegus::BuscarMotorista() {
-    const QString entidade = m_romaneio.id_entidade_motorista.toString();
-    Busca b;
-    b.nome = u"BuscarMotorista"_s;
-    b.mensagemInicio = u"Buscando motorista"_s;
-    b.documento = m_romaneio.cpf_cnpj_motorista;
-    b.mensagemEncontrado = u"Motorista encontrado, iniciando atualização do motorista"_s;
-    b.mensagemNaoEncontrado = u"Motorista não encontrado, iniciando inclusão do motorista"_s;
-    b.identificador = u"BuscarMotorista Romaneio: "_s + chaveRomaneio();
-    b.chaveLog = entidade;
-    b.id = idPessoa(m_romaneio.id_entidade_motorista);
-    b.prefixoFalha = u"Atenção! Falha na Busca de Motorista - "_s;
-    // A driver Trafegus refuses to register fails the command, which stops "Envia" before the trip.
-    if (!busca(b))
-        EnviarMotorista();
-    return true;
-}
-
-bool ViagemTrafegus::EnviarMotorista() {
-    Criacao c;
-    c.nome = u"EnviarMotorista"_s;
-    c.mensagemInicio = u"Enviando Motorista"_s;
-    c.envoltorio = "motorista";
-    c.linha = {{u"cpf_motorista"_s, m_romaneio.cpf_cnpj_motorista}, {u"nome"_s, m_romaneio.nome}};
-    c.membros = {{"cpf_motorista", "cpf_motorista", TipoMembro::Texto}, {"nome", "nome", TipoMembro::Texto}};
-    c.campoId = u"codigo_motorista"_s;
-    c.id = idPessoa(m_romaneio.id_entidade_motorista);
-    c.mensagemSucesso = u"Motorista enviado com sucesso!"_s;
-    c.identificador = u"EnviarMotorista Romaneio: "_s + chaveRomaneio();
-    c.chaveLog = m_romaneio.id_entidade_motorista.toString();
-    c.prefixoFalha = u"Atenção! Falha no Envio do Motorista - "_s;
-    return cria(c);
-}
-
-bool ViagemTrafegus::BuscarAjudante() {
-    const QVariant entidade = m_ajudante.value(u"id_entidade_entregador"_s);
-    Busca b;
-    b.nome = u"BuscarAjudante"_s;
-    b.mensagemInicio = u"Buscando Ajudante"_s;
-    b.documento = m_ajudante.value(u"cpf_cnpj_entregador"_s).toString();
-    b.mensagemEncontrado = u"Ajudante encontrado, iniciando atualização do ajudante"_s;
-    b.corEncontrado = Cor::Preto;
-    b.mensagemNaoEncontrado = u"Ajudante não encontrado, iniciando inclusão do ajudante"_s;
-    b.corNaoEncontrado = Cor::Verde;
-    b.identificador = u"BuscarAjudante Romaneio:"_s + chaveRomaneio();
-    b.chaveLog = entidade.toString();
-    b.id = idPessoa(entidade);
-    b.prefixoFalha = u"Atenção! Falha na Busca do Ajudante - "_s;
-    b.registraSempre = true;
-    // The trip goes without the assistant Trafegus refused.
-    if (!busca(b))
-        EnviarAjudante();
-    return true;
-}
-
-bool ViagemTrafegus::EnviarAjudante() {
-    const QVariant entidade = m_ajudante.value(u"id_entidade_entregador"_s);
-    Criacao c;
-    c.nome = u"EnviarAjudante"_s;
-    c.mensagemInicio = u"Enviando ajudante"_s;
-    c.envoltorio = "ajudante";
-    c.linha = m_ajudante;
-    c.membros = {{"cpf_ajudante", "cpf_cnpj_entregador", TipoMembro::Texto},
-                 {"nome", "entregador_nome", TipoMembro::Texto}};
-    c.campoId = u"codigo_embarcador"_s;
-    c.id = idPessoa(entidade);
-    c.mensagemSucesso = u"Ajudante enviado com sucesso!"_s;
-    c.identificador = u"EnviarAjudante Romaneio: "_s + chaveRomaneio();
-    c.chaveLog = entidade.toString();
-    c.recusaMarcaErro = false;
-    c.prefixoFalha = u"Atenção! Falha no Envio do Ajudante - "_s;
-    return cria(c);
-}
-
-bool ViagemTrafegus::BuscarTransportador() {
-    leViagens();
-    const LinhaConsulta viagem = m_viagens.empty() ? LinhaConsulta() : m_viagens.front();
-    Busca b;
-    b.nome = u"BuscarTransportador"_s;
-    b.mensagemInicio = u"Buscando Transportador"_s;
-    b.documento = viagem.value(u"documento_transportador"_s).toString();
-    b.mensagemEncontrado = u"Transportador encontrado"_s;
-    b.mensagemNaoEncontrado = u"Transportador não encontrado, iniciando inclusão do transportador"_s;
-    b.corNaoEncontrado = Cor::Verde;
-    b.identificador = u"BuscarTransportador Romaneio: "_s + chaveRomaneio();
-    b.chaveLog = chaveRomaneio();
-    b.prefixoFalha = u"Atenção! Falha na Busca do Transportador - "_s;
-    // A carrier Trafegus refuses to register fails the command, which stops "Envia" before the trip.
-    if (!busca(b))
-        EnviarTransportador();
-    return true;
-}
-
-bool ViagemTrafegus::EnviarTransportador() {
-    LinhaConsulta linha = m_viagens.empty() ? LinhaConsulta() : m_viagens.front();
-    linha.insert(u"tipo_pessoa"_s, u"pjur"_s);
-    Criacao c;
-    c.nome = u"EnviarTransportador"_s;
-    c.mensagemInicio = u"Enviando Transportador"_s;
-    c.envoltorio = "transportador";
-    c.linha = linha;
-    c.membros = {{"documento_transportador", "documento_transportador", TipoMembro::Texto},
-                 {"tipo_pessoa", "tipo_pessoa", TipoMembro::Texto},
-                 {"nome", "razao_social", TipoMembro::Texto},
-                 {"razao_social", "razao_social", TipoMembro::Texto}};
-    c.campoId = u"codigo_transportador"_s;
-    c.mensagemSucesso = u"Transportador enviado com sucesso!"_s;
-    c.identificador = u"EnviarTransportador Romaneio: "_s + chaveRomaneio();
-    c.chaveLog = chaveRomaneio();
-    c.prefixoFalha = u"Atenção! Falha no Envio do Transportador - "_s;
-    return cria(c);
+    corpo[c.envoltorio] =
+        Json::array({Json::parse(corpoJson(ficha->linha, c.membros, m_regional).toStdString())});
+    criacao.corpo = QByteArray::fromStdString(corpo.dump());
+    criacao.membroId = c.campoId;
+    const Desfecho criado = requisita(m_run, criacao);
+    if (!criado.recusada())
+        return;
+    // A reply without the new id was read: what Trafegus refused is in its "error".
+    const QString texto = u"Falha! "_s + textoRetornoTrafegus(criado.texto, membrosErro());
+    if (c.recusaMarcaErro)
+        m_run.registraFalha(criado.falha, texto);
+    else
+        m_run.exibirLog(texto, Cor::Vermelho);
+    if (c.registraRecusa)
+        m_run.GravaLogIntegracao(criacao.recurso, 0, criacao.identificadorSucesso, criado.texto, criado.envio,
+                                 ficha->chaveLog, 999, m_run.vIdApi);
 }
 
 // ------------------------------------------------------------------------------------------ the trip
@@ -599,9 +551,7 @@ bool ViagemTrafegus::InserirViagem() {
     }
 
     r.corpo = corpoViagem(QDateTime::currentDateTime());
-    const Desfecho d = m_run.requisita(r);
-    if (d.falhou())
-        throw Erro(d.erro);
+    const Desfecho d = requisita(m_run, r);
     if (d.recusada()) {
         m_run.registraFalha(d.falha, PoliticaTrafegus().textoFalha(r, d.texto));
         m_run.GravaLogIntegracao(r.recurso, 0, r.identificadorSucesso, d.texto, d.envio, romaneio, 999,

@@ -23,23 +23,16 @@ public:
     QByteArray corpoViagem(const QDateTime &agora);
 
 private:
-    struct Busca;
-    struct Criacao;
+    struct Ficha;
+    struct Cadastro;
 
-    bool BuscarVeiculoTrafegus();
-    bool EnviarVeiculoTrafegus();
-    bool BuscarMotorista();
-    bool EnviarMotorista();
-    bool BuscarAjudante();
-    bool EnviarAjudante();
-    bool BuscarTransportador();
-    bool EnviarTransportador();
+    // The vehicle, the driver, the first delivery assistant and the carrier, in the order "Envia" registers
+    // them.
+    static const std::vector<Cadastro> &cadastros();
+    // One of them, searched by its document and created when Trafegus does not know it. A call that failed
+    // raises; what a refused creation does to the command is the row's.
+    void cadastra(const Cadastro &c);
     bool InserirViagem();
-
-    // A search by document: true when found (its id stored), false when not; a failure raises.
-    bool busca(const Busca &b);
-    // A creation: true when created (its id stored).
-    bool cria(const Criacao &c);
 
     // Q_InserirViagemTrafegus: the manifest's trip rows (none without outgoing invoices, or cancelled).
     void leViagens();

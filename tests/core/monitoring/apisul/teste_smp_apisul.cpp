@@ -346,6 +346,22 @@ TEST_F(SmpApisul, FalhaSoapDaUmaLinhaEUmRegistro) {
     }
 }
 
+// What raises before the insertion reaches the service (here an access number that is no integer) is told
+// as a failed call is: one red line and one log row, and nothing is sent.
+TEST_F(SmpApisul, TokenInvalidoNoEnviaDaUmaLinhaEUmRegistro) {
+    t.executa(QStringLiteral("UPDATE kovra_mat.integracao_api SET token = 'A7' WHERE id_integracao_api = 4"));
+    EXPECT_FALSE(executa(Acao::Envia));
+    EXPECT_EQ(
+        linhas(Cor::Vermelho),
+        QStringList{QStringLiteral("Erro: O token de acesso da API Apisul não é um número inteiro válido")});
+    const auto rows = log();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].identificador, QStringLiteral("InsereSMP INCLUSÃO"));
+    EXPECT_EQ(rows[0].situacao, QStringLiteral("Integração Pendente (Servidor)"));
+    EXPECT_TRUE(rows[0].envio.isEmpty());
+    EXPECT_TRUE(chamadasSMP().empty());
+}
+
 TEST_F(SmpApisul, BuscaECancelaUsamNumeroEAnoDoRomaneio) {
     servico.semeia(QStringLiteral("apisul"), QStringLiteral("smps"),
                    R"({"4711/2024":{"status":"Em viagem","cancelada":false}})");

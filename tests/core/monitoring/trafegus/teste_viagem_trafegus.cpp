@@ -383,7 +383,21 @@ TEST_F(EnviaTrafegus, ErrosDeComunicacao) {
         u"BUSCARVEICULO|BuscarVeiculo Placa: ABC1D23 INCLUSÃO|702|Integração Pendente %1|Falha"_s;
     const QString linhaViagem =
         u"INSERIRVIAGEM|InserirViagem Romaneio: 702 INCLUSÃO|702|Integração Pendente %1|Falha"_s;
+    // The other searches fail with their own texts and resources; the failure row is the manifest's.
+    const auto falhaBusca = [](const QString &caminho, const QString &falha, const QString &linhaLog) {
+        return Caso{u"GET"_s,        caminho, 503, "Fora do ar", falha + u" - Fora do ar"_s,
+                    u"Fora do ar"_s, linhaLog};
+    };
     const Caso casos[] = {
+        falhaBusca(
+            kMotorista + u"/123.456.789-09"_s, u"Atenção! Falha na Busca de Motorista"_s,
+            u"BUSCARMOTORISTA|BuscarMotorista Romaneio: 702 INCLUSÃO|702|Integração Pendente (Servidor)|Falha"_s),
+        falhaBusca(
+            kAjudante + u"/987.654.321-00"_s, u"Atenção! Falha na Busca do Ajudante"_s,
+            u"BUSCARAJUDANTE|BuscarAjudante Romaneio:702 INCLUSÃO|702|Integração Pendente (Servidor)|Falha"_s),
+        falhaBusca(kTransportador + u"/22.333.444/0001-55"_s, u"Atenção! Falha na Busca do Transportador"_s,
+                   u"BUSCARTRANSPORTADOR|BuscarTransportador Romaneio: 702 INCLUSÃO|702|Integração Pendente "
+                   "(Servidor)|Falha"_s),
         {u"GET"_s, busca, 400, R"({"message":"x"})",
          u"Atenção! Falha na Busca de Veículo - {\"message\":\"x\"}"_s,
          u"Falha de Comunicação, verifique a URL no Cadastro de API"_s, linhaBusca.arg(u"(Cliente)"_s)},
