@@ -7,6 +7,7 @@
 #include "orders/RegrasPedido.h"
 
 #include <nlohmann/json.hpp>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
