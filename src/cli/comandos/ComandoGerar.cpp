@@ -89,8 +89,11 @@ int comandoGerar(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &
 
     ExportacaoPedidos exportacao(banco, interacao, parametros, empresa, Configuracao().regional());
     // As "Gerar" on the pending tab: the orders of clients found blocked are unticked before the export.
-    if (*tipo == TipoListaPedidos::Pendentes && !parametros.planejador().enviaPorServico())
+    if (*tipo == TipoListaPedidos::Pendentes && !parametros.planejador().enviaPorServico()) {
+        // A folder the files cannot go to ends the command before any client is queried.
+        exportacao.confirmaPastaExportacao();
         consultaClientesSefaz(banco, lista, saida);
+    }
     // A planner that takes the orders through a service is handed the ticked pending orders.
     const ExportacaoPedidos::Resultado resultado =
         parametros.planejador().enviaPorServico() ? exportacao.enviaPedidos(lista)

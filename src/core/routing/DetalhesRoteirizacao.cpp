@@ -173,7 +173,9 @@ bool DetalhesRoteirizacao::alteraCrossDocking(int linha, bool marcar) {
 void DetalhesRoteirizacao::selecionaTodosCrossDocking(int marca) {
     beginResetModel();
     for (Romaneio &r : m_romaneios) {
-        if (r.carregamento_iniciado > 0)
+        // A manifest already as asked keeps its loading sequence: unmarking one nobody marked would
+        // reverse the loading order of a manifest nobody touched.
+        if (r.carregamento_iniciado > 0 || r.cross_docking == marca)
             continue;
         // One that started behind the window's back is skipped like the others.
         if (altera(r.sequencial_romaneio, marca == 1))

@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryFile>
 #include <map>
 #include <optional>
 
@@ -352,6 +353,16 @@ QString ExportacaoPedidos::pastaConfigurada() {
         recusaOperacao(m_interacao, kPastaNaoConfigurada);
     }
     return pasta;
+}
+
+void ExportacaoPedidos::confirmaPastaExportacao() {
+    const QString pasta = pastaConfigurada();
+    criaPastaExportacao(pasta);
+    // A file made and thrown away: the folder's permission bits do not tell what this user may write.
+    QTemporaryFile prova(QDir(pasta).filePath(QStringLiteral(".prova_XXXXXX")));
+    if (!prova.open())
+        throw Erro(QStringLiteral("Não é possível gravar na pasta de exportação %1: %2")
+                       .arg(QDir::toNativeSeparators(pasta), prova.errorString()));
 }
 
 ExportacaoPedidos::ArquivoExportacao ExportacaoPedidos::preparaArquivo(const QString &prefixo,

@@ -115,6 +115,9 @@ public:
     const ConfiguracaoRegional &regional() const { return m_regional; }
     // The export folder; refuses the command ("OPERAÇÃO NÃO PERMITIDA! ...") when none is configured.
     QString pastaConfigurada();
+    // The export folder configured, created when missing and writable, checked before anything is asked
+    // or queried for an export: raises Erro with the one message that says what is wrong.
+    void confirmaPastaExportacao();
     // The next file of a generic or Visilog export in the export folder, created when missing:
     // "PED"/"CLI" + the server's stamp (+ "_1", "_2", ... when the name is taken) + extension. Its bytes go
     // to `temporario`; it takes the name `caminho` with the run's other files once the orders are marked.

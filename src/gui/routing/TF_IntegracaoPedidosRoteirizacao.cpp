@@ -640,6 +640,8 @@ void TF_IntegracaoPedidosRoteirizacao::B_GerarClick() {
         return;
     }
     if (pgPedidos->currentWidget() == tabPedidoPendente) {
+        // A folder the files cannot go to ends the command before any client is queried.
+        exportacao.confirmaPastaExportacao();
         {
             TF_ConsultaClienteSefazMultiSelecao consulta(m_banco, fabricaConsultaCadastro, this);
             consulta.gerenciaConsultaClienteSefaz(Q_Pedidos);

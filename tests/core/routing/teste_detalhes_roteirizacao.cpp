@@ -109,9 +109,17 @@ TEST_F(Detalhes, BotoesDeSelecaoPulamOsIniciados) {
     detalhes.inverteSelecaoCrossDocking();
     EXPECT_EQ(marca(901), 0);
     EXPECT_EQ(ordem(901), u"1001:1 1002:2 1003:3"_s); // marked (3,2,1), then reversed
-    // "Desmarcar Todos" reverses even a manifest never marked.
+    // "Desmarcar Todos" leaves alone the manifests that are not marked, however often it is clicked; it
+    // unmarks (and reverses back) only a marked one.
     detalhes.selecionaTodosCrossDocking(0);
-    EXPECT_EQ(ordem(901), u"1001:3 1002:2 1003:1"_s);
+    detalhes.selecionaTodosCrossDocking(0);
+    EXPECT_EQ(ordem(901), u"1001:1 1002:2 1003:3"_s);
+    EXPECT_EQ(ordem(903), u"1006:1"_s);
+    ASSERT_TRUE(detalhes.marcaCrossDocking(901));
+    detalhes.abre(50);
+    detalhes.selecionaTodosCrossDocking(0);
+    EXPECT_EQ(marca(901), 0);
+    EXPECT_EQ(ordem(901), u"1001:1 1002:2 1003:3"_s); // marked (3,2,1), then reversed back once
     EXPECT_TRUE(interacao.mensagens.empty());
 }
 

@@ -294,6 +294,30 @@ TEST_F(ExportacaoTeste, PastaNaoConfiguradaERespostaNao) {
     EXPECT_TRUE(QDir(pasta.path()).isEmpty());
 }
 
+// "Gerar" checks the export folder before the clients' registration check: a folder that is not configured
+// or cannot be made ends the command with one message; a usable one is left as it was.
+TEST_F(ExportacaoTeste, PastaConferidaAntesDaConsultaDosClientes) {
+    const auto confere = [&](int empresa) {
+        parametros.abre(t.banco(), empresa);
+        ExportacaoPedidos exportacao(t.banco(), interacao, parametros, empresa);
+        exportacao.confirmaPastaExportacao();
+    };
+    EXPECT_THROW(confere(6), AbortoSilencioso); // a blank folder, told as the export tells it
+    EXPECT_EQ(interacao.textos(Tipo::Erro).size(), 1);
+    QFile arquivo(pasta.filePath(u"arquivo"_s));
+    ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
+    arquivo.close();
+    t.executa(
+        u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1' WHERE codigo_empresa = 1"_s.arg(
+            pasta.filePath(u"arquivo/pasta"_s)));
+    EXPECT_THROW(confere(1), Erro); // under a file: no folder can be made there
+    t.executa(
+        u"UPDATE kovra_ven.parametros SET caminho_gravacao_arquivo_exp = '%1' WHERE codigo_empresa = 1"_s.arg(
+            pasta.filePath(u"nova"_s)));
+    EXPECT_NO_THROW(confere(1));
+    EXPECT_TRUE(QDir(pasta.filePath(u"nova"_s)).isEmpty());
+}
+
 // The generic and Visilog exports create a missing export folder, as the planner writers do; two
 // generic exports one right after the other never share a file, so each one's orders stay in its own.
 TEST_F(ExportacaoTeste, PastaCriadaEExportacoesSeguidasEmArquivosProprios) {

@@ -80,6 +80,9 @@ TEST(ArquivosRetornoPathFind, CadaArquivoDeCadaLayoutComSeuResultado) {
                             "Cabeçalho com tamanho diferente de 90"_s;
     const QString semHeader = u"Não foi possível importar o arquivo!\rO arquivo selecionado não é um arquivo "
                               "de retorno. Cabeçalho não inicia como HEADER"_s;
+    const QString vazio =
+        u"Não foi possível importar o arquivo!\rO arquivo selecionado está vazio: um retorno "
+        "começa pelo cabeçalho da rota."_s;
     const QString semVeiculo = u"Veículo não cadastrado."_s;
     const QString coordenadasLigadas =
         u"UPDATE kovra_ven.parametros SET atualizar_coordenadas_cliente = 1 WHERE codigo_empresa = 3"_s;
@@ -98,6 +101,8 @@ TEST(ArquivosRetornoPathFind, CadaArquivoDeCadaLayoutComSeuResultado) {
         {u"primeiro/cabecalho_89.txt"_s, {}, Situacao::Erro, {tamanho, abortado}, {}},
         {u"primeiro/cabecalho_91.txt"_s, {}, Situacao::Erro, {tamanho, abortado}, {}},
         {u"primeiro/sem_header.txt"_s, {}, Situacao::Erro, {semHeader, abortado}, {}},
+        // a file with no line stores no empty run
+        {u"primeiro/vazio.txt"_s, {}, Situacao::Erro, {vazio, abortado}, {}},
         {u"primeiro/pedido_nao_numerico.txt"_s,
          {},
          Situacao::Erro,

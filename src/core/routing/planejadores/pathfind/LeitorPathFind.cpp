@@ -53,6 +53,11 @@ VarianteImportacao LeitorPathFind::variante() const {
 std::vector<RotaImportada> LeitorPathFind::le(QIODevice &origem) {
     const QStringList linhas = linhasArquivoRetorno(origem);
     m_erroIdRoute.clear();
+    // Without its first line, the route's header, a return holds no route: nothing to store.
+    if (linhas.isEmpty())
+        throw RetornoRecusado(
+            QStringLiteral("Não foi possível importar o arquivo!\rO arquivo selecionado está "
+                           "vazio: um retorno começa pelo cabeçalho da rota."));
     const bool layout14_6 = m_layout == Layout::Monitoramento14_6;
     std::vector<RotaImportada> rotas;
     QString primeiroIdRoute, ultimoIdRoute;
