@@ -87,6 +87,7 @@ AcompanhamentoConsulta &ConsultaClienteSefaz::acompanhamento() const {
 
 QList<ResultadoConsultaCliente> ConsultaClienteSefaz::consultarDadosSefaz(ListaSelecionavel &pedidos) {
     QList<ResultadoConsultaCliente> resultados;
+    m_semResposta = false;
     const int total = pedidos.rowCount();
     for (int linha = 0; linha < total; ++linha) {
         acompanhamento().consultaAvancou(linha + 1, total, QString());
@@ -117,12 +118,23 @@ ResultadoConsultaCliente ConsultaClienteSefaz::consultaPedido(ListaSelecionavel 
             r.cor = QStringLiteral("Green");
             return r;
         }
+        const QString cgc = pedidos.texto(linha, QStringLiteral("CGC"));
+        if (m_semResposta) {
+            // The server answered nothing before: recorded as a query without reply would be, unasked.
+            const Desfecho d = desfecho(-1);
+            gravaOcorrenciaCliente(codigoCliente, d.historico, cgc, QString());
+            atualizaSituacaoSintegra(r.pedido, d.sintegra);
+            r.situacao = QString::fromUtf8(ResultadoConsultaCliente::kNaoConsultadoSemResposta);
+            r.cor = d.cor;
+            return r;
+        }
         if (!m_consulta)
             m_consulta = m_fabrica();
-        const QString cgc = pedidos.texto(linha, QStringLiteral("CGC"));
         const int codigo = m_consulta->ConsultaCNPJ(pedidos.numero(linha, QStringLiteral("CODIGO_EMPRESA")),
                                                     cgc, pedidos.texto(linha, QStringLiteral("UF")));
         const Desfecho d = desfecho(codigo);
+        // Not consulted and not a byte of reply: the server is down or out of reach.
+        m_semResposta = d.sintegra == QLatin1String("N") && m_consulta->XMLCadastro().XML.isEmpty();
         gravaOcorrenciaCliente(codigoCliente, d.historico, cgc, m_consulta->XMLCadastro().XML);
         if (d.bloqueia)
             gravaHistoricoBloqueio(codigoCliente);

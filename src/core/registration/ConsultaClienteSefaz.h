@@ -12,6 +12,8 @@ class ListaSelecionavel;
 
 // One line of the check's result: one checked order.
 struct ResultadoConsultaCliente {
+    static constexpr const char *kNaoConsultadoSemResposta = "NAO CONSULTADO (SEFAZ SEM RESPOSTA)";
+
     double pedido = 0;
     QString cliente;   // the client's code in 8 places, "-", the representative
     QString situacao;  // "HABILITADO", "BLOQUEADO", "NAO CONSULTADO", ...
@@ -50,7 +52,9 @@ public:
 
     // Whether a ticked order's category asks for the check.
     static bool existePedidoParaConsulta(const ListaSelecionavel &pedidos);
-    // Runs the check over the pending list in list order; returns the result lines.
+    // Runs the check over the pending list in list order; returns the result lines. Once a query gets no
+    // reply at all (the server down, a time-out), the clients after it are recorded as not consulted
+    // without a query ("NAO CONSULTADO (SEFAZ SEM RESPOSTA)"), so a run never waits for every client.
     QList<ResultadoConsultaCliente> consultarDadosSefaz(ListaSelecionavel &pedidos);
 
     // "      42-ABC"
@@ -69,6 +73,8 @@ private:
     AcompanhamentoConsulta &acompanhamento() const;
 
     AcompanhamentoConsulta *m_acompanhamento = nullptr;
+    // The fiscal server gave no reply to a query of this run: the clients after it are not queried.
+    bool m_semResposta = false;
 };
 
 // Authorises releasing orders without the check: the session's user must be an employee allowed to

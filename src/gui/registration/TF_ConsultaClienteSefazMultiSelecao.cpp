@@ -62,8 +62,17 @@ TF_ConsultaClienteSefazMultiSelecao::TF_ConsultaClienteSefazMultiSelecao(
     cxGridConsulta->setSelectionBehavior(QAbstractItemView::SelectRows);
     cxGridConsulta->setColumnHidden(cCor, true);
     cxGridConsulta->verticalHeader()->hide();
-    cxGridConsulta->horizontalHeader()->setStretchLastSection(true);
+    // The client and its state read whole; the order and "Bloqueado" take what they need.
+    QHeaderView *cabecalho = cxGridConsulta->horizontalHeader();
+    cabecalho->setStretchLastSection(false);
+    cabecalho->setSectionResizeMode(cPedido, QHeaderView::ResizeToContents);
+    cabecalho->setSectionResizeMode(cCliente, QHeaderView::Stretch);
+    cabecalho->setSectionResizeMode(cSituacao, QHeaderView::ResizeToContents);
+    cabecalho->setSectionResizeMode(cBloqueado, QHeaderView::ResizeToContents);
     centro->addWidget(cxGridConsulta);
+    lblBloqueados = new QLabel(pnlCenter);
+    lblBloqueados->setObjectName(QStringLiteral("lblBloqueados"));
+    centro->addWidget(lblBloqueados);
 
     layoutConteudo()->addWidget(pnlTop);
     layoutConteudo()->addWidget(pnlCenter, 1);
@@ -107,6 +116,8 @@ void TF_ConsultaClienteSefazMultiSelecao::FormShow() {
 
 void TF_ConsultaClienteSefazMultiSelecao::limpaConsulta() {
     memPedidos.removeRows(0, memPedidos.rowCount());
+    m_bloqueados = 0;
+    lblBloqueados->setText(QStringLiteral("Pedidos bloqueados: 0"));
     barraProgressoConsulta->setValue(0);
     lblConsultandoPedido->setText(QString());
 }
@@ -130,4 +141,7 @@ void TF_ConsultaClienteSefazMultiSelecao::adicionaResultado(const ResultadoConsu
     linha[cPedido]->setData(r.pedido, Qt::EditRole);
     linha[cPedido]->setData(QString::number(r.pedido, 'f', 0), Qt::DisplayRole);
     memPedidos.appendRow(linha);
+    if (r.bloqueado == QStringLiteral("SIM"))
+        ++m_bloqueados;
+    lblBloqueados->setText(QStringLiteral("Pedidos bloqueados: %1").arg(m_bloqueados));
 }

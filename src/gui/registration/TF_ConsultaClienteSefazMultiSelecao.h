@@ -38,6 +38,7 @@ public:
     QProgressBar *barraProgressoConsulta = nullptr;
     QFrame *pnlCenter = nullptr;
     QTableView *cxGridConsulta = nullptr;
+    QLabel *lblBloqueados = nullptr; // "Pedidos bloqueados: N"
     QStandardItemModel memPedidos;
 
 protected:
@@ -57,4 +58,5 @@ private:
     InteracaoDialogos m_interacao;
     ConsultaClienteSefaz m_consulta;
     ListaSelecionavel *m_pedidos = nullptr;
+    int m_bloqueados = 0;
 };

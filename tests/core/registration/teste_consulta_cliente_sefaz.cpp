@@ -182,6 +182,31 @@ TEST_F(ConsultaClienteSefazTeste, CadaRespostaDeixaSuasLinhasEMarcas) {
     EXPECT_EQ(pendentes.rowCount(), 8);
 }
 
+// A query the fiscal server leaves without any reply (down, timed out) is the last one of the run: the
+// clients after it are recorded as not consulted without waiting for the server again; a reply that says
+// nothing useful does not stop the run.
+TEST_F(ConsultaClienteSefazTeste, SemRespostaDoServidorOsSeguintesNaoSaoConsultados) {
+    pedido(1, 110);
+    pedido(2, 113);
+    pedido(3, 111);
+    pedido(4, 112);
+    consulta.respostas.insert(u"DOC110"_s, {-1, u"<erro/>"_s}); // a reply: the run goes on
+    consulta.respostas.insert(u"DOC113"_s, {-1, QString()});    // no reply at all
+    consulta.respostas.insert(u"DOC111"_s, {1, u"<x/>"_s});
+    abre();
+    const QList<ResultadoConsultaCliente> linhas = roda();
+    EXPECT_EQ(consulta.consultados, (QStringList{u"DOC110/SP/1"_s, u"DOC113/SP/1"_s}));
+    ASSERT_EQ(linhas.size(), 4);
+    EXPECT_EQ(linhas[1].situacao, u"NAO CONSULTADO"_s);
+    for (int i : {2, 3}) {
+        EXPECT_EQ(linhas[i].situacao, u"NAO CONSULTADO (SEFAZ SEM RESPOSTA)"_s);
+        EXPECT_EQ(linhas[i].bloqueado, u"NÃO"_s);
+    }
+    EXPECT_EQ(situacao(3) + situacao(4), u"NN"_s);
+    EXPECT_EQ(ocorrencias(111), kSemConexao);
+    EXPECT_TRUE(marcado(3)); // never blocked on a guess
+}
+
 // Each order is queried on its own: two orders of one blocked client both get their rows.
 TEST_F(ConsultaClienteSefazTeste, DoisPedidosDoMesmoClienteBloqueado) {
     pedido(1, 111);

@@ -14,7 +14,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -89,6 +91,11 @@ TEST_F(GerarComConsulta, PedidoBloqueadoFicaForaDaExportacao) {
                 linha += m->index(r, c).data().toString() + u"|"_s;
             linhas << linha + m->index(r, 0).data(Qt::ForegroundRole).value<QBrush>().color().name();
         }
+        EXPECT_EQ(dialogo->lblBloqueados->text(), u"Pedidos bloqueados: 1"_s);
+        // the client and its state get the width; "Bloqueado" only what it needs
+        const QHeaderView *cabecalho = dialogo->cxGridConsulta->horizontalHeader();
+        EXPECT_GT(cabecalho->sectionSize(TF_ConsultaClienteSefazMultiSelecao::cCliente),
+                  cabecalho->sectionSize(TF_ConsultaClienteSefazMultiSelecao::cBloqueado));
     };
     tela->B_Gerar->click();
     EXPECT_EQ(linhas, (QStringList{u"1|     100-Carlos|HABILITADO|NÃO|#008000"_s,
