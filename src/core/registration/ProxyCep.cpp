@@ -33,8 +33,10 @@ QString *membro(CepStruct &c, QStringView nome) {
 CepStructArray leCepStructArray(const QByteArray &resposta) {
     QXmlStreamReader leitor(resposta);
     CepStructArray lista;
+    // Every answer of the service, "no postal code" included, is an envelope with its reply element: a
+    // page or a text in its place is the service failing, never a postal code it does not know.
     if (!posicionaNoCorpoSoap(leitor))
-        return lista;
+        throw Erro(QStringLiteral("Resposta inválida do serviço de CEP: não é um envelope SOAP."));
     // Members are read whole; any other element that ends after holding members closes one entry.
     CepStruct atual;
     bool temMembro = false;

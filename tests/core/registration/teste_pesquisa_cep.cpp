@@ -122,6 +122,13 @@ TEST_F(PesquisaCepTeste, FalhaDoServicoDa9) {
     EXPECT_EQ(p.Consulta(u"78000-000"_s), ResultadoConsultaCep::FalhaServico);
     EXPECT_EQ(t.valor(u"SELECT count(*) FROM kovra_fin.cidade"_s).toInt(), 2);
     EXPECT_THROW(p.ConsultaEndereco(u"Rua"_s, {}, {}, {}, 30), std::exception);
+    // A reply that is not a SOAP envelope (a proxy's HTML page, plain text) is the service failing, not
+    // a postal code it does not know.
+    for (const QByteArray &corpo : {QByteArray("<html><body>Gateway</body></html>"), QByteArray("ok")}) {
+        servico->limpa();
+        servico->falha(u"POST"_s, kCaminho, 200, corpo);
+        EXPECT_EQ(p.Consulta(u"78000-000"_s), ResultadoConsultaCep::FalhaServico) << corpo.constData();
+    }
 }
 
 // The search by address passes the limit and lists the entries as received, postal codes hyphenated.
