@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -151,8 +153,19 @@ QString InteracaoDialogos::arquivoParaSalvar(const QString &titulo, const QStrin
     if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual())
         return r->arquivo();
     // The overwrite question is the caller's, with its own text.
-    return QFileDialog::getSaveFileName(m_pai, titulo, QString(), filtros.join(QStringLiteral(";;")), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    QString filtro;
+    const QString nome =
+        QFileDialog::getSaveFileName(m_pai, titulo, QString(), filtros.join(QStringLiteral(";;")), &filtro,
+                                     QFileDialog::DontConfirmOverwrite);
+    return comExtensaoDoFiltro(nome, filtro);
+}
+
+QString InteracaoDialogos::comExtensaoDoFiltro(const QString &nome, const QString &filtro) {
+    if (nome.isEmpty() || !QFileInfo(nome).suffix().isEmpty())
+        return nome;
+    static const QRegularExpression extensao(QStringLiteral("\\(\\*(\\.[^ ;)]+)"));
+    const QRegularExpressionMatch m = extensao.match(filtro);
+    return m.hasMatch() ? nome + m.captured(1) : nome;
 }
 
 QString InteracaoDialogos::arquivoParaAbrir(const QString &titulo, const QStringList &filtros) {

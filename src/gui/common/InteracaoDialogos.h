@@ -28,7 +28,9 @@ public:
     void erro(const QString &texto) override;
     void informacao(const QString &texto) override;
     bool pergunta(const QString &texto, const QString &titulo = QString()) override;
+    // A name typed without an extension takes the chosen filter's ("Excel XLSX (*.xlsx)" gives ".xlsx").
     QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros) override;
+    static QString comExtensaoDoFiltro(const QString &nome, const QString &filtro);
     QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros) override;
     void progresso(int posicao, int maximo, const QString &rotulo) override;
     void ocultaProgresso() override;

@@ -2,6 +2,7 @@
 #include "LeitorPlanilha.h"
 #include "common/Erros.h"
 #include "common/ExportaGridExcel.h"
+#include "common/InteracaoDialogos.h"
 
 #include <QDir>
 #include <QFile>
@@ -142,3 +143,21 @@ TEST_F(ExportaGrid, CancelaOuSubstitui) {
 }
 
 } // namespace
+
+// A name typed without an extension takes the chosen filter's; one typed with its own keeps it.
+TEST(NomeDoArquivo, ExtensaoDoFiltroEscolhido) {
+    const struct {
+        const char *nome, *filtro, *esperado;
+    } casos[] = {
+        {"/tmp/grade", "Excel XLSX (*.xlsx)", "/tmp/grade.xlsx"},
+        {"/tmp/grade", "Excel XLS (*.xls)", "/tmp/grade.xls"},
+        {"/tmp/grade.xls", "Excel XLSX (*.xlsx)", "/tmp/grade.xls"},
+        {"", "Excel XLSX (*.xlsx)", ""},
+        {"/tmp/grade", "", "/tmp/grade"},
+    };
+    for (const auto &c : casos)
+        EXPECT_EQ(
+            InteracaoDialogos::comExtensaoDoFiltro(QString::fromUtf8(c.nome), QString::fromUtf8(c.filtro)),
+            QString::fromUtf8(c.esperado))
+            << c.nome << " " << c.filtro;
+}
