@@ -321,6 +321,7 @@ void TF_IntegracaoPedidosRoteirizacao::montaCargaInicial() {
             [this] { comando([this] { pgCargaInicialChange(); }); });
     connect(btnCargaProdutos, &QPushButton::clicked, this,
             [this] { comando([this] { btnCargaProdutosClick(); }); });
+    m_legendaCargaVeiculos = btnCargaVeiculos->text();
     connect(btnCargaVeiculos, &QPushButton::clicked, this,
             [this] { comando([this] { btnCargaVeiculosClick(); }); });
     connect(SpeedButton2, &QPushButton::clicked, this, [this] { comando([this] { SpeedButton2Click(); }); });
@@ -409,19 +410,6 @@ void TF_IntegracaoPedidosRoteirizacao::FormShow() {
         edtDataFinal->setDate(hoje);
         cxDtInicialCargaDados->setDate(hoje.addDays(-360));
         cxDtFinalCargaDados->setDate(hoje);
-
-        // Captions are set once, for the company shown first; a later change of company does not redo them.
-        const AparenciaLayout aparencia = Q_Parametros.planejador().aparencia();
-        if (!aparencia.legendaTela.isEmpty())
-            setWindowTitle(aparencia.legendaTela);
-        if (aparencia.gerarComoEnviar) {
-            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), false);
-            pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), false);
-            m_colunaIdRavex = true;
-            cxGridCargaVeiculo->mostraColuna(QStringLiteral("ID_INTEGRACAO_RAVEX"), true);
-            B_Gerar->setText(QStringLiteral("Enviar"));
-            btnCargaVeiculos->setText(QStringLiteral("Enviar"));
-        }
     });
     pgPrincipal->setCurrentWidget(tabPedidos);
     pgPedidos->setCurrentWidget(tabPedidoPendente);
@@ -434,6 +422,16 @@ int TF_IntegracaoPedidosRoteirizacao::empresaEscolhida() const {
 
 void TF_IntegracaoPedidosRoteirizacao::Q_ParametrosAfterOpen() {
     const AparenciaLayout aparencia = Q_Parametros.planejador().aparencia();
+    // The captions follow the company chosen: another company's planner has its own.
+    setWindowTitle(aparencia.legendaTela.isEmpty() ? QStringLiteral("Integração Roteirização")
+                                                   : aparencia.legendaTela);
+    const bool enviar = aparencia.gerarComoEnviar;
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbProdutos), !enviar);
+    pgCargaInicial->setTabVisible(pgCargaInicial->indexOf(tbCargaClientes), !enviar);
+    m_colunaIdRavex = aparencia.colunaIdRavex;
+    cxGridCargaVeiculo->mostraColuna(QStringLiteral("ID_INTEGRACAO_RAVEX"), m_colunaIdRavex);
+    B_Gerar->setText(enviar ? QStringLiteral("Enviar") : QStringLiteral("&Gerar"));
+    btnCargaVeiculos->setText(enviar ? QStringLiteral("Enviar") : m_legendaCargaVeiculos);
     mostraBotao(B_ProcessarRetorno, aparencia.retornoVisivel);
     pgPedidos->setTabVisible(pgPedidos->indexOf(tabPedidoRoteirizado), aparencia.retornoVisivel);
     pgPrincipal->setTabVisible(pgPrincipal->indexOf(tbCargaInicial), aparencia.cargaInicialVisivel);

@@ -157,6 +157,7 @@ private:
     const BancoDados &m_banco;
     InteracaoDialogos m_interacao;
     bool m_colunaIdRavex = false;
+    QString m_legendaCargaVeiculos; // the vehicle load button's own caption, for a planner without a service
     bool m_mostrada = false;
     bool m_emExecucao = false;
     int m_empresaListas = 0; // the company the lists were loaded for

@@ -90,7 +90,7 @@ TEST_F(TelaIntegracao, ControlesPorLayout) {
     }
 }
 
-TEST_F(TelaIntegracao, TrocaDeEmpresaMudaVisibilidadeMasNaoLegendas) {
+TEST_F(TelaIntegracao, TrocaDeEmpresaMudaVisibilidadeELegendas) {
     auto tela = abre(1);
     const QDate hoje = DataHoraServidor(t.banco()).date();
     EXPECT_EQ(tela->edtDataInicial->date(), hoje.addDays(-30));
@@ -101,10 +101,18 @@ TEST_F(TelaIntegracao, TrocaDeEmpresaMudaVisibilidadeMasNaoLegendas) {
     Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
     EXPECT_TRUE(tela->B_ProcessarRetorno->isVisible());
     EXPECT_TRUE(abaVisivel(tela->pgPrincipal, tela->tbCargaInicial));
-    EXPECT_EQ(tela->windowTitle(), u"Integração Pedidos Roteirizador"_s);
-    EXPECT_EQ(tela->B_Gerar->text(), u"&Gerar"_s);
+    // the captions follow the company chosen, and back
+    EXPECT_EQ(tela->windowTitle(), u"Integração Pedidos Ravex 2.0"_s);
+    EXPECT_EQ(tela->B_Gerar->text(), u"Enviar"_s);
+    EXPECT_TRUE(tela->colunaIdRavexVisivel());
     // the company list shows each company as its two-digit code and name
     EXPECT_EQ(tela->cmbEmpresa->currentText(), u"04 - Ravex Alimentos"_s);
+    tela->cmbEmpresa->setCurrentIndex(tela->cmbEmpresa->findData(1));
+    Q_EMIT tela->cmbEmpresa->activated(tela->cmbEmpresa->currentIndex());
+    EXPECT_EQ(tela->windowTitle(), u"Integração Pedidos Roteirizador"_s);
+    EXPECT_EQ(tela->B_Gerar->text(), u"&Gerar"_s);
+    EXPECT_EQ(tela->btnCargaVeiculos->text(), u"Gerar Carga"_s);
+    EXPECT_FALSE(tela->colunaIdRavexVisivel());
 }
 
 TEST_F(TelaIntegracao, SelecionarTodosDepoisDoFiltroERecarga) {
