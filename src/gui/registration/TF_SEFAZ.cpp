@@ -137,6 +137,12 @@ int TF_SEFAZ::ConsultaNovoCNPJ(double CodigoEmpresa, const QString &CNPJ) {
 }
 
 void TF_SEFAZ::cxButton1Click() {
+    // Without a state there is nothing to ask the fiscal server: the query would fail after its wait.
+    if (cmbUF->currentText().isEmpty()) {
+        InteracaoDialogos(this).aviso(QStringLiteral("Selecione a UF do cadastro que deseja consultar."));
+        cmbUF->setFocus();
+        return;
+    }
     _Resultado = ConsultaCNPJ(_CodigoEmpresa, _Documento, cmbUF->currentText());
     const QString cep = m_consulta.XMLCadastro().CEP;
     if ((_Resultado == ResultadoConsultaSefaz::Habilitado ||

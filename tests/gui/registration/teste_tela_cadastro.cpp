@@ -101,6 +101,20 @@ TEST_F(TelaCadastro, ResultadoDoCadastroENovaConsulta) {
               QStringList{u"Deseja efetuar nova consulta?"_s});
 }
 
+// "Prosseguir" without a state asks the fiscal server nothing and says what is missing.
+TEST_F(TelaCadastro, ProsseguirSemUfNaoConsulta) {
+    TF_SEFAZ tela(t.banco());
+    respostas.aoAbrirJanela = [&](QDialog &) {
+        tela.cxButton1->click();
+        EXPECT_TRUE(tela.isVisible());
+        tela.reject();
+    };
+    EXPECT_EQ(tela.ConsultaNovoCNPJ(1, u"12345670000155"_s), -1);
+    EXPECT_EQ(respostas.textos(RespostasPreDefinidas::Tipo::Aviso),
+              QStringList{u"Selecione a UF do cadastro que deseja consultar."_s});
+    EXPECT_TRUE(servico.requisicoes().empty());
+}
+
 // The search lists the service's postal codes; OK resolves the chosen one, leaving without a choice asks
 // nothing of the service.
 TEST_F(TelaCadastro, PesquisaCep) {
