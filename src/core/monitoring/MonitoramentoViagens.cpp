@@ -102,6 +102,12 @@ PainelRomaneio MonitoramentoViagens::painel() const {
             .toString();
     p.nomeTransportador = l.nome;
     p.placa = l.placa_veiculo;
+    // The operator quotes the SMP to the risk manager.
+    if (m_parametros.layout_integracao == QLatin1String("A")) {
+        const StatusRomaneio status = leStatusRomaneio();
+        if (!status.NumeroSMP.isEmpty())
+            p.smp = status.NumeroSMP + QLatin1Char('/') + status.AnoSMP;
+    }
     return p;
 }
 

@@ -30,12 +30,14 @@ struct LinhaRomaneio {
     QString polyline_roteirizador;
 };
 
-// What the manifest panel shows: "Romaneio:", "Transportador:" (code and name) and "Placa:".
+// What the manifest panel shows: "Romaneio:", "Transportador:" (code and name) and "Placa:"; for Apisul
+// also "SMP:", the number and year the risk manager gave the trip ("123456/2026"), empty before it has one.
 struct PainelRomaneio {
     QString romaneio;
     QString codigoTransportador;
     QString nomeTransportador;
     QString placa;
+    QString smp;
 };
 
 // Q_ValidaStatusRomaneio: the manifest's monitoring state and its Apisul SMP (number and year, empty when

@@ -41,7 +41,9 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(const Banco
     edtNomeTransportador = rotulo(pnlRomaneio, "edtNomeTransportador");
     lblPlaca = rotulo(pnlRomaneio, "lblPlaca", QStringLiteral("Placa:"));
     edtPlaca = rotulo(pnlRomaneio, "edtPlaca");
-    for (QLabel *valor : {edtRomaneio, edtCodigoTransportador, edtNomeTransportador, edtPlaca}) {
+    lblSMP = rotulo(pnlRomaneio, "lblSMP", QStringLiteral("SMP:"));
+    edtSMP = rotulo(pnlRomaneio, "edtSMP");
+    for (QLabel *valor : {edtRomaneio, edtCodigoTransportador, edtNomeTransportador, edtPlaca, edtSMP}) {
         valor->setFrameShape(QFrame::StyledPanel);
         valor->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
@@ -52,6 +54,8 @@ TF_IntegracaoMonitoramentoViagens::TF_IntegracaoMonitoramentoViagens(const Banco
     grade->addWidget(edtNomeTransportador, 1, 2);
     grade->addWidget(lblPlaca, 2, 0);
     grade->addWidget(edtPlaca, 2, 1);
+    grade->addWidget(lblSMP, 3, 0);
+    grade->addWidget(edtSMP, 3, 1);
     grade->setColumnStretch(2, 1);
 
     pnlOperacoes = new QGroupBox(QStringLiteral("Operações"), this);
@@ -119,6 +123,11 @@ void TF_IntegracaoMonitoramentoViagens::mostraRomaneio() {
     edtCodigoTransportador->setText(painel.codigoTransportador);
     edtNomeTransportador->setText(painel.nomeTransportador);
     edtPlaca->setText(painel.placa);
+    // Only Apisul trips have an SMP.
+    const bool apisul = m_monitoramento.layout() == QLatin1String("A");
+    lblSMP->setVisible(apisul);
+    edtSMP->setVisible(apisul);
+    edtSMP->setText(painel.smp);
 }
 
 void TF_IntegracaoMonitoramentoViagens::comando(MonitoramentoViagens::Acao acao) {

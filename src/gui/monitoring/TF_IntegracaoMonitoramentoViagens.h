@@ -32,6 +32,7 @@ public:
     QLabel *lblRomaneio, *edtRomaneio;
     QLabel *lblTransportador, *edtCodigoTransportador, *edtNomeTransportador;
     QLabel *lblPlaca, *edtPlaca;
+    QLabel *lblSMP, *edtSMP; // Apisul: the SMP number and year the manifest keeps
     QGroupBox *pnlOperacoes;
     QPushButton *btn_Envia, *btnCorrige, *btnCancela;
     // Run by code only.

@@ -94,7 +94,21 @@ protected:
 };
 
 TEST_F(SmpApisul, EnviaEscreveOEnvelopeDoInsereSMPEGuardaNumeroEAno) {
+    const auto painel = [&] {
+        MonitoramentoViagens m(t.banco(), interacao);
+        m.vCodigoEmpresa = kEmpresa;
+        m.vSequencialRomaneio = kRomaneio;
+        m.abre();
+        return m.painel().smp;
+    };
+    EXPECT_EQ(painel(), QString());
     EXPECT_TRUE(executa(Acao::Envia));
+    // the panel shows the SMP the manifest keeps, as the operator quotes it
+    const QString guardada = t.valor(QStringLiteral("SELECT id_integracao_apisul FROM kovra_ven.romaneio "
+                                                    "WHERE sequencial_romaneio = 704"))
+                                 .toString();
+    EXPECT_FALSE(guardada.isEmpty());
+    EXPECT_EQ(painel(), guardada);
 
     const auto chamadas = chamadasSMP();
     ASSERT_EQ(chamadas.size(), 1u);
