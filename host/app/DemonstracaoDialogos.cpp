@@ -5,10 +5,14 @@
 #include "common/TF_Erro.h"
 #include "common/bd/BancoDados.h"
 #include "common/bd/Consulta.h"
+#include "common/bd/RotinasBanco.h"
+#include "dialogs/TF_ExpedicaoLogin.h"
 #include "dialogs/TF_PesquisaGlobal.h"
 #include "dialogs/TF_PesquisaGlobal2.h"
 #include "dialogs/TF_PesquisaGlobal5.h"
 #include "dialogs/TF_PesquisaGlobal5Report.h"
+#include "registration/TF_CEP.h"
+#include "registration/TF_SEFAZ.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -76,6 +80,27 @@ int abreDemonstracaoDialogos(const BancoDados &banco) {
         const auto placas = pesquisaRelatorio.Open();
         mostraEscolha(&menu, placas ? QStringLiteral("Escolhidos: %1").arg(placas->join(QStringLiteral(", ")))
                                     : QStringLiteral("Pesquisa cancelada"));
+    });
+    item(QStringLiteral("Consulta Cadastro de um cliente (TF_SEFAZ)"), [&] {
+        // The first legal entity among the demo's clients, as the client registration screen opens it.
+        Consulta cliente(banco, QStringLiteral("SELECT cgc FROM kovra_fin.cliente WHERE tipo_pessoa = 'J' "
+                                               "ORDER BY codigo_cliente LIMIT 1"));
+        const QString documento = cliente.primeiroValor().toString();
+        TF_SEFAZ consulta(banco, &menu);
+        const int resultado = consulta.ConsultaNovoCNPJ(EmpresaSessao(banco).toDouble(), documento);
+        mostraEscolha(&menu, QStringLiteral("Consulta de %1: resultado %2").arg(documento).arg(resultado));
+    });
+    item(QStringLiteral("Pesquisa CEP (TF_CEP)"), [&] {
+        TF_CEP cep(banco, &menu);
+        const int resultado = cep.Pesquisa();
+        mostraEscolha(&menu, resultado == 0 ? QStringLiteral("CEP %1").arg(cep.Dados().CEP)
+                                            : QStringLiteral("Pesquisa sem CEP escolhido"));
+    });
+    item(QStringLiteral("Login da expedição (TF_ExpedicaoLogin)"), [&] {
+        TF_ExpedicaoLogin login(banco, &menu);
+        login.exec();
+        mostraEscolha(&menu, login.Conectou ? QStringLiteral("Usuário confirmado")
+                                            : QStringLiteral("Login não confirmado"));
     });
     item(QStringLiteral("Erro de banco de exemplo"), [&] {
         // A company registered twice: the database refuses it and nothing changes.
