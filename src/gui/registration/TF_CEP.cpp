@@ -120,6 +120,9 @@ void TF_CEP::B_LocalizaClick() {
         }
         if (CDS->rowCount() > 0)
             cxGrid1DBTableView1->setCurrentIndex(CDS->index(0, 0));
+        else
+            InteracaoDialogos(this).informacao(
+                QStringLiteral("Nenhum CEP encontrado para o endereço informado."));
         cxGrid1DBTableView1->setFocus();
     });
 }

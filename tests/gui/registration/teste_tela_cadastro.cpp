@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -133,6 +134,17 @@ TEST_F(TelaCadastro, PesquisaCep) {
     };
     EXPECT_EQ(tela.Pesquisa(), ResultadoConsultaCep::Encontrado);
     EXPECT_EQ(tela.Dados().Municipio + u'-' + tela.Dados().UF, u"Bom Jesus-PI"_s);
+
+    // a search that finds nothing says so; Escape in the grid leaves
+    respostas.aoAbrirJanela = [&](QDialog &) {
+        tela.edtMunic->setText(u"LUGAR NENHUM"_s);
+        tela.B_Localiza->click();
+        EXPECT_EQ(tela.CDS->rowCount(), 0);
+        QTest::keyClick(tela.cxGrid1DBTableView1, Qt::Key_Escape);
+    };
+    EXPECT_EQ(tela.Pesquisa(), ResultadoConsultaCep::Cancelado);
+    EXPECT_EQ(respostas.textos(RespostasPreDefinidas::Tipo::Informacao),
+              QStringList{u"Nenhum CEP encontrado para o endereço informado."_s});
 }
 
 } // namespace
