@@ -35,6 +35,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5(const Variante &variante, QWidget *parent
     Word_Search = new QLineEdit(Panel1);
     Word_Search->setObjectName(QStringLiteral("Word_Search"));
     m_textoPesquisa = Word_Search;
+    // The text searched for stays readable beside the field, operator and case choices.
+    Word_Search->setMinimumWidth(220);
     auto *caixa = new QGroupBox(Panel1);
     auto *modos = new QHBoxLayout(caixa);
     RadioMaiuscula = new QRadioButton(QStringLiteral("&Maiúsculas"), caixa);

@@ -163,6 +163,9 @@ void TF_PesquisaGlobal5Report::B_LocalizaClick() {
         DBGrid1->resizeColumnsToContents();
     else
         DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The tick column takes the width of its box, the data the rest.
+    if (r.campoSelecao() >= 0)
+        DBGrid1->horizontalHeader()->setSectionResizeMode(r.campoSelecao(), QHeaderView::ResizeToContents);
     aposPesquisa();
 }
 

@@ -265,7 +265,10 @@ TEST_F(Dialogos, PesquisaComRelatorioSelecaoMultiplaEFiltroDeSituacao) {
     };
     const auto escolhidos = abre([&] {
         EXPECT_TRUE(d.pnlAtivo->isVisible()); // the query names ATIVO
-        EXPECT_EQ(d.ComboBox1->count(), 2);   // SEL and the active flag are no search fields
+        // readable: the search text has room, the tick column takes only its box
+        EXPECT_GE(d.Word_Search->width(), 220);
+        EXPECT_LT(d.DBGrid1->columnWidth(0), d.DBGrid1->columnWidth(2) / 2);
+        EXPECT_EQ(d.ComboBox1->count(), 2); // SEL and the active flag are no search fields
         listadas = codigos();
         d.chkInativos->click();
         EXPECT_EQ(codigos(), (QList<int>{1, 2, 3, 4, 5, 6}));
