@@ -5,6 +5,7 @@
 #include "common/Interacao.h"
 #include "common/InteracaoDialogos.h"
 #include "common/TF_Erro.h"
+#include "common/TraducaoQt.h"
 #include "common/bd/RotinasBanco.h"
 #include "dialogs/TF_PesquisaGlobal.h"
 #include "dialogs/TF_PesquisaGlobal2.h"
@@ -52,6 +53,7 @@ void inicializaBiblioteca() {
     if (DataModule_Library)
         return;
     Configuracao::defineDiretorioPadrao(pastaDaBiblioteca());
+    instalaTraducaoQt();
     F_PesquisaGlobal = new TF_PesquisaGlobal();
     F_PesquisaGlobal2 = new TF_PesquisaGlobal2();
     F_PesquisaGlobal5 = new TF_PesquisaGlobal5();
@@ -72,6 +74,7 @@ void finalizaBiblioteca() {
     destroi(F_PesquisaGlobal5Report);
     destroi(F_Erro);
     destroi(DataModule_Library);
+    removeTraducaoQt();
 }
 
 void sincronizaBanco(const char *nomeConexaoHost) {

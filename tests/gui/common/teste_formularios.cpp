@@ -1,5 +1,6 @@
 #include "common/TF_Single_Form5.h"
 #include "common/TFilter.h"
+#include "common/TraducaoQt.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -103,3 +104,14 @@ TEST(FormulariosBase, TFilterOkECancela) {
 }
 
 } // namespace
+
+// Qt's own buttons speak Portuguese while the plug-in is loaded, and English again once it is gone.
+TEST(TraducaoQt, BotoesPadraoEmPortugues) {
+    const auto sim = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    ASSERT_EQ(sim(), QStringLiteral("&Yes"));
+    ASSERT_TRUE(instalaTraducaoQt());
+    EXPECT_EQ(sim(), QStringLiteral("&Sim"));
+    EXPECT_TRUE(instalaTraducaoQt()); // once
+    removeTraducaoQt();
+    EXPECT_EQ(sim(), QStringLiteral("&Yes"));
+}
