@@ -15,8 +15,8 @@ public:
     }
     void informacao(const QString &) override {}
     bool pergunta(const QString &, const QString &) override { return true; }
-    QString arquivoParaSalvar(const QString &, const QStringList &) override { return {}; }
-    QString arquivoParaAbrir(const QString &, const QStringList &) override { return {}; }
+    QString arquivoParaSalvar(const QString &, const QStringList &, const QString &) override { return {}; }
+    QString arquivoParaAbrir(const QString &, const QStringList &, const QString &) override { return {}; }
     void progresso(int, int, const QString &) override {}
     void ocultaProgresso() override {}
     void registro(const QString &, Cor) override {}

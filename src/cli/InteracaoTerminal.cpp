@@ -29,11 +29,11 @@ bool InteracaoTerminal::pergunta(const QString &texto, const QString &) {
     return resposta == QLatin1String("s") || resposta == QLatin1String("sim");
 }
 
-QString InteracaoTerminal::arquivoParaSalvar(const QString &titulo, const QStringList &) {
+QString InteracaoTerminal::arquivoParaSalvar(const QString &titulo, const QStringList &, const QString &) {
     return pedeTexto(titulo + QLatin1Char(':'));
 }
 
-QString InteracaoTerminal::arquivoParaAbrir(const QString &titulo, const QStringList &) {
+QString InteracaoTerminal::arquivoParaAbrir(const QString &titulo, const QStringList &, const QString &) {
     return pedeTexto(titulo + QLatin1Char(':'));
 }
 

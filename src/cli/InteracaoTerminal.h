@@ -14,8 +14,10 @@ public:
     void erro(const QString &texto) override;
     void informacao(const QString &texto) override;
     bool pergunta(const QString &texto, const QString &titulo = QString()) override;
-    QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros) override;
-    QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros) override;
+    QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros,
+                              const QString &pasta = QString()) override;
+    QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros,
+                             const QString &pasta = QString()) override;
     void progresso(int posicao, int maximo, const QString &rotulo) override;
     void ocultaProgresso() override;
     void registro(const QString &texto, Cor cor) override;

@@ -14,7 +14,9 @@ bool InteracaoTeste::pergunta(const QString &texto, const QString &titulo) {
     return r;
 }
 
-QString InteracaoTeste::arquivoParaSalvar(const QString &titulo, const QStringList &filtros) {
+QString InteracaoTeste::arquivoParaSalvar(const QString &titulo, const QStringList &filtros,
+                                          const QString &pasta) {
+    pastasPedidas << pasta;
     ultimoTitulo = titulo;
     ultimosFiltros = filtros;
     if (arquivos.empty()) {
@@ -26,8 +28,9 @@ QString InteracaoTeste::arquivoParaSalvar(const QString &titulo, const QStringLi
     return a;
 }
 
-QString InteracaoTeste::arquivoParaAbrir(const QString &titulo, const QStringList &filtros) {
-    return arquivoParaSalvar(titulo, filtros);
+QString InteracaoTeste::arquivoParaAbrir(const QString &titulo, const QStringList &filtros,
+                                         const QString &pasta) {
+    return arquivoParaSalvar(titulo, filtros, pasta);
 }
 
 void InteracaoTeste::progresso(int posicao, int maximo, const QString &rotulo) {

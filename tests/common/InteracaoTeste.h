@@ -31,8 +31,11 @@ public:
     void erro(const QString &texto) override { mensagens.push_back({Tipo::Erro, texto}); }
     void informacao(const QString &texto) override { mensagens.push_back({Tipo::Informacao, texto}); }
     bool pergunta(const QString &texto, const QString &titulo = QString()) override;
-    QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros) override;
-    QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros) override;
+    QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros,
+                              const QString &pasta = QString()) override;
+    QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros,
+                             const QString &pasta = QString()) override;
+    QStringList pastasPedidas; // the folders the file choices started in, in order
     void progresso(int posicao, int maximo, const QString &rotulo) override;
     void ocultaProgresso() override { progressoVisivel = false; }
     void registro(const QString &texto, Cor cor) override {

@@ -18,9 +18,12 @@ public:
     virtual void informacao(const QString &texto) = 0;
     // Yes/No question; true for Yes.
     virtual bool pergunta(const QString &texto, const QString &titulo = QString()) = 0;
-    // Empty text when the user cancels. Filters as "Descrição (*.ext)".
-    virtual QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros) = 0;
-    virtual QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros) = 0;
+    // Empty text when the user cancels. Filters as "Descrição (*.ext)"; `pasta`, where the choice starts
+    // (the company's export folder), none for the last one used.
+    virtual QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros,
+                                      const QString &pasta = QString()) = 0;
+    virtual QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros,
+                                     const QString &pasta = QString()) = 0;
     // Progress of a long run: shows the progress display when hidden.
     virtual void progresso(int posicao, int maximo, const QString &rotulo) = 0;
     virtual void ocultaProgresso() = 0;

@@ -4,6 +4,7 @@
 #include "common/Interacao.h"
 #include "common/bd/Consulta.h"
 #include "routing/ImportacaoRotas.h"
+#include "routing/ParametrosRoteirizacao.h"
 #include "routing/Planejador.h"
 
 #include <QDir>
@@ -12,6 +13,15 @@
 
 RetornoRoteirizacao::RetornoRoteirizacao(const BancoDados &banco, Interacao &interacao)
     : m_banco(banco), m_interacao(interacao) {}
+
+namespace {
+// Where the company's return files are looked for first: its export folder, where its planner works.
+QString pastaDaEmpresa(const BancoDados &banco, int empresa) {
+    ParametrosRoteirizacao parametros;
+    parametros.abre(banco, empresa);
+    return parametros.caminhoExportacao();
+}
+} // namespace
 
 RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno(
     int empresa, const Planejador &planejador,
@@ -65,7 +75,8 @@ RetornoRoteirizacao::ResultadoProcessamento RetornoRoteirizacao::processaRetorno
     QString caminho = arquivo;
     if (caminho.isEmpty())
         caminho = m_interacao.arquivoParaAbrir(QStringLiteral("Abrir"),
-                                               {QStringLiteral("Arquivos de Texto (*.txt *.TXT)")});
+                                               {QStringLiteral("Arquivos de Texto (*.txt *.TXT)")},
+                                               pastaDaEmpresa(m_banco, empresa));
     if (caminho.isEmpty()) {
         resultado.situacao = Situacao::SemArquivo;
         return resultado;

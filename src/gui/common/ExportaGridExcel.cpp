@@ -36,9 +36,9 @@ CelulaPlanilha celulaDe(const QModelIndex &indice) {
 
 } // namespace
 
-QString EscolheArquivoExcel(Interacao &interacao) {
-    const QString nome = interacao.arquivoParaSalvar(u"Exportar dados do grid"_s,
-                                                     {u"Excel XLSX (*.xlsx)"_s, u"Excel XLS (*.xls)"_s});
+QString EscolheArquivoExcel(Interacao &interacao, const QString &pasta) {
+    const QString nome = interacao.arquivoParaSalvar(
+        u"Exportar dados do grid"_s, {u"Excel XLSX (*.xlsx)"_s, u"Excel XLS (*.xls)"_s}, pasta);
     if (nome.isEmpty())
         return QString();
     if (QFileInfo::exists(nome) && !interacao.pergunta(u"Arquivo já existe. Deseja substituí-lo?"_s))
@@ -46,8 +46,8 @@ QString EscolheArquivoExcel(Interacao &interacao) {
     return nome;
 }
 
-void ExportaGridExcel(QTableView *grid, Interacao &interacao) {
-    const QString nome = EscolheArquivoExcel(interacao);
+void ExportaGridExcel(QTableView *grid, Interacao &interacao, const QString &pasta) {
+    const QString nome = EscolheArquivoExcel(interacao, pasta);
     if (nome.isEmpty())
         return;
     if (!Planilha::formatoDoArquivo(nome))

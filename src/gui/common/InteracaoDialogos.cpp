@@ -97,7 +97,8 @@ bool RespostasPreDefinidas::mostra(Tipo tipo, const QString &texto) {
     return sim;
 }
 
-QString RespostasPreDefinidas::arquivo() {
+QString RespostasPreDefinidas::arquivo(const QString &pasta) {
+    pastas << pasta;
     if (arquivos.empty())
         return QString();
     QString nome = arquivos.front();
@@ -149,9 +150,10 @@ bool InteracaoDialogos::pergunta(const QString &texto, const QString &titulo) {
                                  QMessageBox::No) == QMessageBox::Yes;
 }
 
-QString InteracaoDialogos::arquivoParaSalvar(const QString &titulo, const QStringList &filtros) {
+QString InteracaoDialogos::arquivoParaSalvar(const QString &titulo, const QStringList &filtros,
+                                             const QString &pasta) {
     if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual())
-        return r->arquivo();
+        return r->arquivo(pasta);
     // The overwrite question is the caller's, with its own text.
     QString filtro;
     const QString nome =
@@ -168,10 +170,11 @@ QString InteracaoDialogos::comExtensaoDoFiltro(const QString &nome, const QStrin
     return m.hasMatch() ? nome + m.captured(1) : nome;
 }
 
-QString InteracaoDialogos::arquivoParaAbrir(const QString &titulo, const QStringList &filtros) {
+QString InteracaoDialogos::arquivoParaAbrir(const QString &titulo, const QStringList &filtros,
+                                            const QString &pasta) {
     if (RespostasPreDefinidas *r = RespostasPreDefinidas::atual())
-        return r->arquivo();
-    return QFileDialog::getOpenFileName(m_pai, titulo, QString(), filtros.join(QStringLiteral(";;")));
+        return r->arquivo(pasta);
+    return QFileDialog::getOpenFileName(m_pai, titulo, pasta, filtros.join(QStringLiteral(";;")));
 }
 
 void InteracaoDialogos::progresso(int posicao, int maximo, const QString &rotulo) {

@@ -29,9 +29,11 @@ public:
     void informacao(const QString &texto) override;
     bool pergunta(const QString &texto, const QString &titulo = QString()) override;
     // A name typed without an extension takes the chosen filter's ("Excel XLSX (*.xlsx)" gives ".xlsx").
-    QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros) override;
+    QString arquivoParaSalvar(const QString &titulo, const QStringList &filtros,
+                              const QString &pasta = QString()) override;
     static QString comExtensaoDoFiltro(const QString &nome, const QString &filtro);
-    QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros) override;
+    QString arquivoParaAbrir(const QString &titulo, const QStringList &filtros,
+                             const QString &pasta = QString()) override;
     void progresso(int posicao, int maximo, const QString &rotulo) override;
     void ocultaProgresso() override;
     void registro(const QString &texto, Cor cor) override;
@@ -74,6 +76,8 @@ public:
     std::deque<bool> respostas;
     // Names the next open or save dialogs return. With none left the dialog is cancelled (empty name).
     std::deque<QString> arquivos;
+    // The folder each of those dialogs would have opened in, in order.
+    QStringList pastas;
     // Every message and question, in the order shown.
     std::vector<Mensagem> mensagens;
     // Runs with each message as it is shown, before it is answered, while the command that shows it is
@@ -89,7 +93,7 @@ public:
 
     // What InteracaoDialogos does with a message or a question while this object answers.
     bool mostra(Tipo tipo, const QString &texto);
-    QString arquivo();
+    QString arquivo(const QString &pasta);
 
 private:
     RespostasPreDefinidas *m_anterior;

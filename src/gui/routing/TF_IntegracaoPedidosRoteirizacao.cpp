@@ -582,7 +582,7 @@ void TF_IntegracaoPedidosRoteirizacao::SpeedButton3Click() {
 
 void TF_IntegracaoPedidosRoteirizacao::exportaGrade(GradeLista *grade) {
     if (grade->lista()->rowCount() > 0)
-        ExportaGridExcel(grade->tabela(), m_interacao);
+        ExportaGridExcel(grade->tabela(), m_interacao, Q_Parametros.caminhoExportacao());
 }
 
 void TF_IntegracaoPedidosRoteirizacao::reabreRetornos() {

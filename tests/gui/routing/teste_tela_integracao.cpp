@@ -405,6 +405,9 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
                            u"Os pedidos listados não foram importados, existe(m) inconsistência(s) nos "
                            "dados! Favor verique."_s}));
     EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
+    // the file was asked for in the company's export folder
+    EXPECT_EQ(respostas.pastas, QStringList{tela->Q_Parametros.caminhoExportacao()});
+    EXPECT_FALSE(respostas.pastas.value(0).isEmpty());
 
     // a stored run: no import window, the list shows it and its file can be viewed
     respostas.mensagens.clear();
