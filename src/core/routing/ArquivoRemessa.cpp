@@ -239,10 +239,7 @@ ArquivoTextoAnsi &GeracaoRemessa::criaArquivo(const QString &nomeBase) {
         // The batch holds the name from here on, and the bytes wait under its temporary name.
         const LoteArquivos::Arquivo reservado = m_contexto.lote->reserva(novo->nome);
         novo->caminho = QDir::toNativeSeparators(reservado.final);
-        novo->doLote = std::make_unique<QFile>(reservado.temporario);
-        if (!novo->doLote->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw Erro(
-                u"Não foi possível criar o arquivo %1: %2"_s.arg(novo->caminho, novo->doLote->errorString()));
+        novo->doLote = reservado.abre();
         m_arquivos.push_back(std::move(novo));
         Arquivo &arquivo = *m_arquivos.back();
         arquivo.texto = std::make_unique<ArquivoTextoAnsi>(*arquivo.doLote, arquivo.caminho);

@@ -9,6 +9,7 @@
 #include "common/bd/RotinasBanco.h"
 #include "routing/ArquivoRemessa.h"
 #include "routing/ListaPedidos.h"
+#include "routing/TravaPedidos.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -89,8 +90,7 @@ ExportacaoPedidos::ExportacaoPedidos(const BancoDados &banco, Interacao &interac
                                      const ParametrosRoteirizacao &parametros, int codigoEmpresa,
                                      ConfiguracaoRegional regional)
     : m_banco(banco), m_interacao(interacao), m_parametros(parametros), m_empresa(codigoEmpresa),
-      m_regional(std::move(regional)),
-      m_esperaBloqueioMs(Configuracao().valor(QStringLiteral("Banco/EsperaBloqueio"), 10).toInt() * 1000) {}
+      m_regional(std::move(regional)), m_esperaBloqueioMs(esperaBloqueioMs(Configuracao())) {}
 
 ExportacaoPedidos::~ExportacaoPedidos() = default;
 
@@ -127,7 +127,7 @@ ExportacaoPedidos::Resultado ExportacaoPedidos::exporta(const ListaPedidos &list
     // transaction only), in one round trip.
     m_transacao = Consulta(m_banco, QStringLiteral("SELECT txid_current(), set_config('lock_timeout', "
                                                    ":ESPERA, true)"))
-                      .param(QStringLiteral("ESPERA"), QString(QString::number(m_esperaBloqueioMs) + u"ms"))
+                      .param(QStringLiteral("ESPERA"), valorEsperaBloqueio(m_esperaBloqueioMs))
                       .primeiroValor()
                       .toLongLong();
     struct FimDoLote {
@@ -167,15 +167,11 @@ QVector<int> ExportacaoPedidos::reservaPedidos(const ListaPedidos &lista, const 
                                                bool reenvio) {
     const int colunaPedido = lista.coluna(QStringLiteral("SEQUENCIAL_PEDIDO")),
               colunaArquivo = lista.coluna(QStringLiteral("NOME_ARQUIVO"));
-    std::vector<qint64> numeros;
+    QList<qint64> numeros;
     numeros.reserve(linhas.size());
-    QStringList chaves;
-    chaves.reserve(linhas.size());
-    for (int l : linhas) {
-        numeros.push_back(lista.valor(l, colunaPedido).toLongLong());
-        chaves << QString::number(numeros.back());
-    }
-    const QString listaChaves = QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}');
+    for (int l : linhas)
+        numeros << lista.valor(l, colunaPedido).toLongLong();
+    const QString listaChaves = TextoMatrizNumeros(numeros);
     // Another export running on the same orders, or an ERP user editing one, holds its rows: the run waits
     // a bounded time (set with the transaction's id), then takes the orders nobody holds.
     const QString pedidos = sqlReservaPedidos();
@@ -203,8 +199,8 @@ QVector<int> ExportacaoPedidos::reservaPedidos(const ListaPedidos &lista, const 
     }
     QVector<int> mantidas;
     QStringList emUso, enviados;
-    for (size_t i = 0; i < numeros.size(); ++i) {
-        const int l = linhas[int(i)];
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        const int l = linhas[i];
         const qint64 pedido = numeros[i];
         if (!livres.contains(pedido)) {
             emUso << QString::number(pedido);
@@ -298,23 +294,18 @@ QString ExportacaoPedidos::sqlMarcaPedidos() {
 void ExportacaoPedidos::atualizaPedidoIntegracao(const QList<TPedidoRoadnet> &pedidos,
                                                  const QString &nomeArquivo) {
     AtualizacaoListas atualizacao(atualizaListas);
-    // The numbers written straight into the array's text: they need no quoting.
-    QString numeros;
-    numeros.reserve(pedidos.size() * 8 + 2);
-    numeros += u'{';
+    QList<qint64> numeros;
+    numeros.reserve(pedidos.size());
     QVariantList situacoes;
     situacoes.reserve(pedidos.size());
     for (const TPedidoRoadnet &p : pedidos) {
-        if (numeros.size() > 1)
-            numeros += u',';
-        numeros += QString::number(p.numeroPedido.trimmed().toLongLong());
+        numeros << p.numeroPedido.trimmed().toLongLong();
         situacoes << p.situacaoPedido;
     }
-    numeros += u'}';
     // The marks of an export all carry "E" (the records' own mark).
     const QString integracao = pedidos.isEmpty() ? QStringLiteral("E") : pedidos.front().situacaoIntegracao;
     Consulta(m_banco, sqlMarcaPedidos())
-        .param(QStringLiteral("PEDIDOS"), numeros)
+        .param(QStringLiteral("PEDIDOS"), TextoMatrizNumeros(numeros))
         .param(QStringLiteral("SITUACOES"), TextoMatriz(situacoes))
         .param(QStringLiteral("SITUACAO_INTEGRACAO"), integracao)
         .param(QStringLiteral("NOME_ARQUIVO"), nomeArquivo.left(100))

@@ -42,11 +42,7 @@ std::optional<int> chavePedido(qint64 pedido) {
 }
 
 QString listaInteiros(const std::set<int> &valores) {
-    QStringList partes;
-    partes.reserve(qsizetype(valores.size()));
-    for (int v : valores)
-        partes << QString::number(v);
-    return QLatin1Char('{') + partes.join(QLatin1Char(',')) + QLatin1Char('}');
+    return TextoMatrizNumeros(QList<qint64>(valores.cbegin(), valores.cend()));
 }
 
 // In the ERP's database an empty text is null and never equal to anything: a plate that is empty once

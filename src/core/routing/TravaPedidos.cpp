@@ -1,5 +1,6 @@
 #include "routing/TravaPedidos.h"
 
+#include "common/Configuracao.h"
 #include "common/Erros.h"
 #include "common/bd/Consulta.h"
 
@@ -13,8 +14,16 @@ void defineLockTimeout(const BancoDados &banco, const QString &valor) {
 
 } // namespace
 
+int esperaBloqueioMs(const Configuracao &configuracao) {
+    return configuracao.valor(QStringLiteral("Banco/EsperaBloqueio"), 10).toInt() * 1000;
+}
+
+QString valorEsperaBloqueio(int esperaMs) {
+    return QString::number(esperaMs) + QStringLiteral("ms");
+}
+
 void defineEsperaBloqueio(const BancoDados &banco, int esperaMs) {
-    defineLockTimeout(banco, QString::number(esperaMs) + QStringLiteral("ms"));
+    defineLockTimeout(banco, valorEsperaBloqueio(esperaMs));
 }
 
 void travaPedidos(const BancoDados &banco, const QString &lista, int empresa, int esperaMs,

@@ -3,6 +3,13 @@
 #include <QString>
 
 class BancoDados;
+class Configuracao;
+
+// How long a run waits for a row another session holds: "[Banco] EsperaBloqueio" seconds (10 unless
+// set), in milliseconds.
+int esperaBloqueioMs(const Configuracao &configuracao);
+// The lock_timeout value of that wait ("10000ms").
+QString valorEsperaBloqueio(int esperaMs);
 
 // Inside the caller's transaction, makes every later lock wait at most `esperaMs` (lock_timeout, for the
 // rest of the transaction only): a run never freezes on a row another session holds.

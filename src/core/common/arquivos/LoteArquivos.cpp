@@ -83,6 +83,14 @@ LoteArquivos::~LoteArquivos() {
         descarta();
 }
 
+std::unique_ptr<QFile> LoteArquivos::Arquivo::abre() const {
+    auto arquivo = std::make_unique<QFile>(temporario);
+    if (!arquivo->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(final),
+                                                                    arquivo->errorString()));
+    return arquivo;
+}
+
 LoteArquivos::Arquivo LoteArquivos::reserva(const std::function<QString(int)> &nome) {
     const QDir pasta(m_pasta);
     constexpr int kMaximoNumeros = 100000; // a folder that claims every name must not hang the run

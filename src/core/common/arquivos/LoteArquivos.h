@@ -15,7 +15,7 @@
 // In the folder, all hidden from the planner (their names start with "."):
 // - ".reserva_<final name>": the final name a batch holds; another batch takes the next one ("_1",
 //   "_2", ...), so a file never replaces a file of another run;
-// - ".lote_<id><final extension>": the bytes of a file until it takes its name;
+// - ".lote_<id>_<n>.<final extension>": the bytes of a file until it takes its name;
 // - ".lote_<id>.lote": the batch's journal: its transaction and, per file, the temporary, final and
 //   reserved names.
 // A batch whose program died is settled by the next one that looks (recupera): its files take their names
@@ -34,6 +34,9 @@ public:
     struct Arquivo {
         QString temporario; // where the bytes go, with the final name's extension
         QString final;      // the name the file takes once the batch is concluded
+        // The temporary file opened for its bytes (never over an existing one); raises Erro naming the
+        // final name when it cannot be made.
+        std::unique_ptr<QFile> abre() const;
     };
     // Holds the first of the names nome(0), nome(1), ... that no file has and no other batch holds, and
     // returns it with the temporary path of its bytes; the journal names it from here on. Raises Erro when

@@ -105,6 +105,18 @@ QString ExpressaoRelogioServidor() {
     return QStringLiteral("CAST(date_trunc('second', clock_timestamp()) AS timestamp(0) without time zone)");
 }
 
+QString TextoMatrizNumeros(const QList<qint64> &numeros) {
+    QString texto;
+    texto.reserve(numeros.size() * 8 + 2);
+    texto += QLatin1Char('{');
+    for (qsizetype i = 0; i < numeros.size(); ++i) {
+        if (i)
+            texto += QLatin1Char(',');
+        texto += QString::number(numeros.at(i));
+    }
+    return texto + QLatin1Char('}');
+}
+
 QString TextoMatriz(const QVariantList &valores) {
     QString texto = QStringLiteral("{");
     for (qsizetype i = 0; i < valores.size(); ++i) {
@@ -194,18 +206,12 @@ void InsereClausulaIn(const BancoDados &banco, int chave, const QVariant &valor)
 void InsereClausulaInNumeros(const BancoDados &banco, int chave, const QList<qint64> &numeros) {
     if (numeros.isEmpty())
         return;
-    QStringList textos;
-    textos.reserve(numeros.size());
-    for (qint64 n : numeros)
-        textos << QString::number(n);
     executaSql(banco,
                QStringLiteral(
                    "INSERT INTO KOVRA.CLAUSULA_IN (CHAVE, NUMERO)\n"
                    "SELECT :CHAVE, N FROM unnest(CAST(:NUMEROS AS numeric[])) WITH ORDINALITY AS L(N, I)\n"
                    "ORDER BY I"),
-               {{QStringLiteral("CHAVE"), chave},
-                {QStringLiteral("NUMEROS"),
-                 QString(QLatin1Char('{') + textos.join(QLatin1Char(',')) + QLatin1Char('}'))}});
+               {{QStringLiteral("CHAVE"), chave}, {QStringLiteral("NUMEROS"), TextoMatrizNumeros(numeros)}});
 }
 
 QString LeParametrosSessao(const BancoDados &banco) {

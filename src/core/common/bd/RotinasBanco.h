@@ -38,6 +38,8 @@ QDateTime DataHoraServidor(const BancoDados &banco);
 // (CAST(:valores AS text[])), so that a statement of many rows (unnest) has a few parameters instead of one
 // per value. Dates and times go as their wall-clock text; a null value is a null element.
 QString TextoMatriz(const QVariantList &valores);
+// The same for whole numbers, written as they are ("{1,2,3}"): they need no quoting.
+QString TextoMatrizNumeros(const QList<qint64> &numeros);
 // The server clock as an expression inside a statement (the time a row is written), read when the
 // statement runs, also inside a long transaction.
 QString ExpressaoRelogioServidor();

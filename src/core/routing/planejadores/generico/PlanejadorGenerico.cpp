@@ -1,8 +1,8 @@
 #include "routing/planejadores/generico/PlanejadorGenerico.h"
 
-#include "common/Erros.h"
 #include "common/Interacao.h"
 #include "common/arquivos/ArquivoTextoAnsi.h"
+#include "common/arquivos/LoteArquivos.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
 
@@ -23,11 +23,8 @@ namespace {
 QString geraArquivoTexto(ExportacaoPedidos &run, const QStringList &linhas, bool pedidos) {
     const auto arquivo = run.preparaArquivo(pedidos ? u"PED"_s : u"CLI"_s, u".txt"_s, int(linhas.size()));
     // Written aside: it takes its name with the run's other files once the orders are marked.
-    QFile destino(arquivo.temporario);
-    if (!destino.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(arquivo.caminho),
-                                                                    destino.errorString()));
-    ArquivoTextoAnsi texto(destino, QDir::toNativeSeparators(arquivo.caminho));
+    const std::unique_ptr<QFile> destino = LoteArquivos::Arquivo{arquivo.temporario, arquivo.caminho}.abre();
+    ArquivoTextoAnsi texto(*destino, QDir::toNativeSeparators(arquivo.caminho));
     for (int i = 0; i < linhas.size(); ++i) {
         texto.escreveLinha(linhas[i]);
         run.interacao().progresso(i + 1, int(linhas.size()), arquivo.rotulo);

@@ -97,8 +97,7 @@ QString textoCancelado(qint64 pedido, qint64 romaneio) {
 } // namespace
 
 RotasRavex::RotasRavex(ComandoIntegracao &run)
-    : m_run(run), m_esperaBloqueioMs(
-                      run.configuracao().valor(QStringLiteral("Banco/EsperaBloqueio"), 10).toInt() * 1000) {}
+    : m_run(run), m_esperaBloqueioMs(esperaBloqueioMs(run.configuracao())) {}
 
 // ---------------------------------------------------------------------------------------------- routes
 
@@ -343,14 +342,13 @@ bool RotasRavex::vinculaItens(const Json &itens, const QString &texto, long stat
 
     // The route's orders locked before they are checked: a retrieval running beside this one, or the file
     // import, cannot link them between the check and the link.
-    QStringList chaves;
+    QList<qint64> chaves;
     for (const Json &item : itens)
         if (item.is_object() && item.contains("pedido") && item["pedido"].is_object() &&
             item["pedido"].contains("numero"))
-            chaves << QString::number(inteiro(&item["pedido"]["numero"]));
+            chaves << inteiro(&item["pedido"]["numero"]);
     if (!chaves.isEmpty())
-        travaPedidos(m_run.banco(), QLatin1Char('{') + chaves.join(QLatin1Char(',')) + QLatin1Char('}'),
-                     empresa, m_esperaBloqueioMs,
+        travaPedidos(m_run.banco(), TextoMatrizNumeros(chaves), empresa, m_esperaBloqueioMs,
                      QStringLiteral("Processe o retorno novamente quando o pedido for liberado."));
 
     bool resultado = true;
