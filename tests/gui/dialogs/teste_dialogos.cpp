@@ -299,6 +299,15 @@ TEST_F(Dialogos, PesquisaComRelatorioSelecaoMultiplaEFiltroDeSituacao) {
     respostas.aoAbrirJanela = [&](QDialog &) { ADD_FAILURE() << "a single row needs no window"; };
     d.parametrosPesquisa.Sql = u"SELECT 0 AS sel, codigo, nome, ativo FROM teste_pesquisa WHERE codigo = 4"_s;
     EXPECT_EQ(d.Open(), std::optional<QStringList>(QStringList{u"4"_s}));
+
+    // a search typed in the dialog that finds one row returns that row at once, in a single selection too
+    d.parametrosPesquisa.Sql = u"SELECT codigo, nome, ativo FROM teste_pesquisa"_s;
+    respostas.aoAbrirJanela = [&](QDialog &) {
+        QTest::keyClicks(d.Word_Search, u"bar d'"_s);
+        QTest::keyClick(d.Word_Search, Qt::Key_Return);
+        EXPECT_FALSE(d.isVisible());
+    };
+    EXPECT_EQ(d.Open(), std::optional<QStringList>(QStringList{u"4"_s}));
 }
 
 TEST_F(Dialogos, RelatorioDaPesquisaImpresso) {

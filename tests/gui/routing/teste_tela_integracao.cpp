@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -428,6 +429,22 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
     ASSERT_TRUE(visto.open(QIODevice::ReadOnly) && original.open(QIODevice::ReadOnly));
     EXPECT_EQ(visto.readAll(), original.readAll());
     QFile::remove(aberto);
+
+    // a run without its file (as the service runs are) beside it: the button follows the current row
+    t.executa(u"INSERT INTO kovra_ven.retorno_roteirizador (id_retorno_roteirizador, codigo_empresa, "
+              "data_importacao, nome_arquivo, situacao) SELECT id_retorno_roteirizador + 1, codigo_empresa, "
+              "data_importacao, 'WSVisilog.txt', 'F' FROM kovra_ven.retorno_roteirizador"_s);
+    tela->B_Localizar->click();
+    ASSERT_EQ(tela->qryRetorno.rowCount(), 2);
+    QTableView *grade = tela->cxGridRota->tabela();
+    tela->show();
+    for (int linha : {1, 0, 1}) {
+        QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
+                          grade->visualRect(grade->model()->index(linha, 1)).center());
+        EXPECT_EQ(tela->btnVisualizarArq->isEnabled(), linha == 0) << linha;
+    }
+    t.executa(u"DELETE FROM kovra_ven.retorno_roteirizador WHERE nome_arquivo = 'WSVisilog.txt'"_s);
+    tela->B_Localizar->click();
 
     respostas.mensagens.clear();
     respostas.respostas = {true};
