@@ -4,6 +4,8 @@
 #include "common/bd/Consulta.h"
 #include "common/bd/GuardaTransacao.h"
 
+#include <cmath>
+
 const char *const kCarregamentoIniciado =
     "Não é possível selecionar um Romaneio com o carregamento já iniciado!";
 
@@ -100,6 +102,23 @@ void DetalhesRoteirizacao::recarregaPedidos() {
             ++p;
         m_faixas[r] = {static_cast<int>(inicio), static_cast<int>(p - inicio)};
     }
+}
+
+int DetalhesRoteirizacao::linhaRomaneio(qint64 romaneio) const {
+    for (size_t r = 0; r < m_romaneios.size(); ++r)
+        if (m_romaneios[r].sequencial_romaneio == romaneio)
+            return static_cast<int>(r);
+    return -1;
+}
+
+int DetalhesRoteirizacao::linhaPedido(int linhaRomaneio, qint64 pedido) const {
+    if (linhaRomaneio < 0 || linhaRomaneio >= static_cast<int>(m_faixas.size()))
+        return -1;
+    const auto [inicio, quantos] = m_faixas[static_cast<size_t>(linhaRomaneio)];
+    for (int i = 0; i < quantos; ++i)
+        if (m_pedidos[static_cast<size_t>(inicio + i)].sequencial_pedido == pedido)
+            return i;
+    return -1;
 }
 
 std::vector<DetalhesRoteirizacao::Pedido> DetalhesRoteirizacao::pedidosDe(qint64 romaneio) const {
@@ -204,7 +223,7 @@ void DetalhesRoteirizacao::inverteSelecaoCrossDocking() {
 
 // Top rows are the manifests (internal id 0); an order row carries its manifest's row plus one.
 QModelIndex DetalhesRoteirizacao::index(int row, int column, const QModelIndex &parent) const {
-    if (row < 0 || column < 0 || column >= kColunas)
+    if (row < 0 || column < 0 || column >= columnCount(parent))
         return QModelIndex();
     if (!parent.isValid())
         return row < static_cast<int>(m_romaneios.size()) ? createIndex(row, column, quintptr(0))
@@ -229,8 +248,8 @@ int DetalhesRoteirizacao::rowCount(const QModelIndex &parent) const {
     return m_faixas[static_cast<size_t>(parent.row())].second;
 }
 
-int DetalhesRoteirizacao::columnCount(const QModelIndex &) const {
-    return kColunas;
+int DetalhesRoteirizacao::columnCount(const QModelIndex &parent) const {
+    return parent.isValid() ? kColunasPedido : kColunas;
 }
 
 QVariant DetalhesRoteirizacao::data(const QModelIndex &index, int role) const {
@@ -249,7 +268,7 @@ QVariant DetalhesRoteirizacao::data(const QModelIndex &index, int role) const {
         case cIdRavex:
             return r.id_integracao_ravex;
         case cDataSaida:
-            return r.data_saida.toString(QStringLiteral("dd/MM/yyyy"));
+            return r.data_saida.toString(m_regional.formatoDataCurta);
         case cHoraSaida:
             return r.hora_saida;
         case cPlaca:
@@ -261,23 +280,33 @@ QVariant DetalhesRoteirizacao::data(const QModelIndex &index, int role) const {
         }
         return QVariant();
     }
-    if (role != Qt::DisplayRole)
-        return QVariant();
     const auto &faixa = m_faixas[static_cast<size_t>(index.internalId() - 1)];
     const Pedido &p = m_pedidos[static_cast<size_t>(faixa.first + index.row())];
+    if (role == Qt::TextAlignmentRole)
+        return index.column() == cValor || index.column() == cOrdem
+                   ? QVariant(int(Qt::AlignRight | Qt::AlignVCenter))
+                   : QVariant();
+    if (role != Qt::DisplayRole)
+        return QVariant();
     switch (index.column()) {
     case cPedido:
         return p.sequencial_pedido;
     case cPedidoIdRavex:
         return p.id_integracao_ravex;
     case cEmissao:
-        return p.data_emissao.toString(QStringLiteral("dd/MM/yyyy"));
+        return p.data_emissao.toString(m_regional.formatoDataCurta);
     case cCliente:
         return p.razao_social;
     case cValor:
-        return QString::number(p.valor, 'f', 2);
-    case cOrdem:
-        return p.ordem_carregamento;
+        return m_regional.formataNumero(p.valor, 2, true);
+    case cOrdem: {
+        // The loading sequence is a whole number unless the ERP wrote a fraction.
+        if (p.ordem_carregamento.isNull())
+            return QVariant();
+        const double ordem = p.ordem_carregamento.toDouble();
+        return ordem == std::floor(ordem) ? m_regional.formataNumero(ordem, 0, false)
+                                          : m_regional.formataNumero(ordem, 4, false);
+    }
     }
     return QVariant();
 }
@@ -304,4 +333,9 @@ QVariant DetalhesRoteirizacao::headerData(int section, Qt::Orientation orientati
     static const char *const titulos[] = {"Romaneio",   "Cross Docking", "ID Ravex", "Data Saída",
                                           "Hora Saída", "Placa",         "Modelo",   "Proprietário"};
     return section >= 0 && section < kColunas ? QString::fromUtf8(titulos[section]) : QVariant();
+}
+
+QString DetalhesRoteirizacao::tituloPedido(int coluna) {
+    static const char *const titulos[] = {"Pedido", "ID Ravex", "Emissão", "Cliente", "Valor", "Ordem"};
+    return coluna >= 0 && coluna < kColunasPedido ? QString::fromUtf8(titulos[coluna]) : QString();
 }

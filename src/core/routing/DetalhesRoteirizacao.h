@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/Configuracao.h"
+
 #include <QAbstractItemModel>
 #include <QDate>
 #include <QVariant>
@@ -10,7 +12,9 @@ class Interacao;
 
 // What one import run produced, as the routed-details window shows it: the load manifests reached through
 // the run's orders (qryRomaneios) and, under each, its orders in loading sequence (qryPedidos). A tree of
-// two levels: manifest rows at the top, their orders below. The "Cross Docking" column of a manifest is a
+// two levels: manifest rows at the top, their orders below; each level has its own column titles
+// (headerData for the manifests, tituloPedido for the orders). Values and dates are written in the
+// regional format. The "Cross Docking" column of a manifest is a
 // tick; ticking it marks the manifest as a cross-docking manifest in the database (its orders are then
 // loaded in delivery order), unticking reverses its loading sequence. A manifest whose loading has started
 // (lots picked for its items) is never changed.
@@ -35,7 +39,7 @@ public:
         qint64 sequencial_romaneio = 0;
         QVariant id_integracao_ravex;
     };
-    // Manifest columns, then the order columns shown under them in the same positions.
+    // Manifest columns; the order rows have columns of their own (ColunaPedido, kColunasPedido).
     enum ColunaRomaneio {
         cRomaneio,
         cCrossDocking,
@@ -47,12 +51,19 @@ public:
         cProprietario,
         kColunas
     };
-    enum ColunaPedido { cPedido, cPedidoIdRavex, cEmissao, cCliente, cValor, cOrdem };
+    enum ColunaPedido { cPedido, cPedidoIdRavex, cEmissao, cCliente, cValor, cOrdem, kColunasPedido };
+    // The title of an order column ("Pedido", "ID Ravex", "Emissão", "Cliente", "Valor", "Ordem").
+    static QString tituloPedido(int coluna);
 
     explicit DetalhesRoteirizacao(const BancoDados &banco, Interacao &interacao, QObject *parent = nullptr);
 
+    // The separators and date format the values are written with.
+    void defineRegional(const ConfiguracaoRegional &regional) { m_regional = regional; }
     // Reads the manifests and the orders of the run.
     void abre(int idRetorno);
+    // The row of a manifest, and the row of an order under its manifest; -1 when not listed.
+    int linhaRomaneio(qint64 romaneio) const;
+    int linhaPedido(int linhaRomaneio, qint64 pedido) const;
     int idRetorno() const { return m_idRetorno; }
     const std::vector<Romaneio> &romaneios() const { return m_romaneios; }
     std::vector<Pedido> pedidosDe(qint64 romaneio) const;
@@ -86,6 +97,7 @@ private:
 
     const BancoDados &m_banco;
     Interacao &m_interacao;
+    ConfiguracaoRegional m_regional;
     int m_idRetorno = 0;
     std::vector<Romaneio> m_romaneios;
     std::vector<Pedido> m_pedidos;

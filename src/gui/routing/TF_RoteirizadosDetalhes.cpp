@@ -1,30 +1,109 @@
 #include "routing/TF_RoteirizadosDetalhes.h"
 
+#include "common/Configuracao.h"
 #include "routing/Planejador.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QTreeView>
+#include <QSplitter>
+#include <QTableView>
 #include <QVBoxLayout>
+
+namespace {
+
+QTableView *grade(QWidget *pai, const char *nome) {
+    auto *g = new QTableView(pai);
+    g->setObjectName(QLatin1String(nome));
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSortingEnabled(false);
+    g->setAlternatingRowColors(true);
+    g->setWordWrap(false);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setSectionsMovable(false);
+    g->horizontalHeader()->setHighlightSections(false);
+    return g;
+}
+
+} // namespace
+
+// The orders of one manifest of the run as a flat table under the order columns' own titles; no manifest,
+// no rows. It follows the run's tree: a reset or a change there is a reset here.
+class PedidosDoRomaneio : public QAbstractTableModel {
+public:
+    explicit PedidosDoRomaneio(const DetalhesRoteirizacao &detalhes, QObject *parent)
+        : QAbstractTableModel(parent), m_detalhes(detalhes) {
+        connect(&detalhes, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+        connect(&detalhes, &QAbstractItemModel::modelReset, this, [this] {
+            if (m_linha >= m_detalhes.rowCount())
+                m_linha = -1;
+            endResetModel();
+        });
+    }
+    void mostra(int linhaRomaneio) {
+        if (linhaRomaneio == m_linha)
+            return;
+        beginResetModel();
+        m_linha = linhaRomaneio;
+        endResetModel();
+    }
+    int linha() const { return m_linha; }
+    QModelIndex origem(int row, int column) const {
+        return m_linha < 0 ? QModelIndex() : m_detalhes.index(row, column, m_detalhes.index(m_linha, 0));
+    }
+    int rowCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() || m_linha < 0 ? 0 : m_detalhes.rowCount(m_detalhes.index(m_linha, 0));
+    }
+    int columnCount(const QModelIndex &parent = {}) const override {
+        return parent.isValid() ? 0 : DetalhesRoteirizacao::kColunasPedido;
+    }
+    QVariant data(const QModelIndex &index, int role) const override {
+        return origem(index.row(), index.column()).data(role);
+    }
+    QVariant headerData(int secao, Qt::Orientation orientacao, int papel) const override {
+        if (orientacao == Qt::Horizontal && papel == Qt::DisplayRole)
+            return DetalhesRoteirizacao::tituloPedido(secao);
+        return QAbstractTableModel::headerData(secao, orientacao, papel);
+    }
+
+private:
+    const DetalhesRoteirizacao &m_detalhes;
+    int m_linha = -1;
+};
 
 TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidget *parent)
     : TF_Single_Form5(parent), qryRomaneios(banco, m_interacao), m_interacao(this) {
     setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
     setWindowTitle(QStringLiteral("Pedidos Detalhes"));
     resize(1100, 640);
+    qryRomaneios.defineRegional(Configuracao().regional());
 
     lblRetorno = new QLabel(this);
     lblRetorno->setObjectName(QStringLiteral("lblRetorno"));
-    cxGridPedidos = new QTreeView(this);
+    cxGridPedidos = new QSplitter(Qt::Vertical, this);
     cxGridPedidos->setObjectName(QStringLiteral("cxGridPedidos"));
-    cxGridPedidos->setModel(&qryRomaneios);
-    cxGridPedidos->setUniformRowHeights(true);
-    cxGridPedidos->setSortingEnabled(false);
-    cxGridPedidos->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxGridPedidos->header()->setSectionsMovable(false);
-    cxGridPedidos->setAlternatingRowColors(true);
+    cxGridPedidos->setChildrenCollapsible(false);
+    cxGridPedidosDBTableView = grade(cxGridPedidos, "cxGridPedidosDBTableView");
+    cxGridPedidosDBTableView->setModel(&qryRomaneios);
+    auto *nivelPedidos = new QWidget(cxGridPedidos);
+    auto *layoutPedidos = new QVBoxLayout(nivelPedidos);
+    layoutPedidos->setContentsMargins(0, 4, 0, 0);
+    lblPedidos = new QLabel(nivelPedidos);
+    lblPedidos->setObjectName(QStringLiteral("lblPedidos"));
+    cxGridPedidosDBTableView2 = grade(nivelPedidos, "cxGridPedidosDBTableView2");
+    layoutPedidos->addWidget(lblPedidos);
+    layoutPedidos->addWidget(cxGridPedidosDBTableView2, 1);
+    m_pedidos = new PedidosDoRomaneio(qryRomaneios, this);
+    cxGridPedidosDBTableView2->setModel(m_pedidos);
+    mostraPedidosDoRomaneio(-1);
+    cxGridPedidos->addWidget(cxGridPedidosDBTableView);
+    cxGridPedidos->addWidget(nivelPedidos);
+    cxGridPedidos->setStretchFactor(0, 2);
+    cxGridPedidos->setStretchFactor(1, 3);
 
     pnlBotoesSelecao = new QWidget(this);
     pnlBotoesSelecao->setObjectName(QStringLiteral("pnlBotoesSelecao"));
@@ -44,31 +123,106 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
     layoutConteudo()->addWidget(cxGridPedidos, 1);
     layoutConteudo()->addWidget(pnlBotoesSelecao);
 
-    // Every change runs as a command of the screen: an error reaches the error handling, never Qt's loop.
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
-            [this] { executaComando(m_interacao, [this] { qryRomaneios.selecionaTodosCrossDocking(1); }); });
+            [this] { altera([this] { qryRomaneios.selecionaTodosCrossDocking(1); }); });
     connect(b_DesmarcarTodos, &QPushButton::clicked, this,
-            [this] { executaComando(m_interacao, [this] { qryRomaneios.selecionaTodosCrossDocking(0); }); });
+            [this] { altera([this] { qryRomaneios.selecionaTodosCrossDocking(0); }); });
     connect(b_InverterSelecao, &QPushButton::clicked, this,
-            [this] { executaComando(m_interacao, [this] { qryRomaneios.inverteSelecaoCrossDocking(); }); });
-    // The tick: the model changes the database, inside the same wrapper.
-    connect(cxGridPedidos, &QTreeView::clicked, this, [this](const QModelIndex &indice) {
-        if (!indice.isValid() || indice.parent().isValid() ||
-            indice.column() != DetalhesRoteirizacao::cCrossDocking ||
-            cxGridPedidos->isColumnHidden(indice.column()))
-            return;
-        const bool marcar = indice.data(Qt::CheckStateRole).toInt() != Qt::Checked;
-        executaComando(m_interacao, [&] { qryRomaneios.alteraCrossDocking(indice.row(), marcar); });
+            [this] { altera([this] { qryRomaneios.inverteSelecaoCrossDocking(); }); });
+    // The tick of a manifest: a click on its box; Space on the row ticks it from any column.
+    connect(cxGridPedidosDBTableView, &QTableView::clicked, this, [this](const QModelIndex &indice) {
+        if (indice.isValid() && indice.column() == DetalhesRoteirizacao::cCrossDocking)
+            alternaRomaneio(indice.row());
     });
+    cxGridPedidosDBTableView->installEventFilter(this);
+    connect(
+        cxGridPedidosDBTableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        [this](const QModelIndex &atual) { mostraPedidosDoRomaneio(atual.isValid() ? atual.row() : -1); });
 }
 
 void TF_RoteirizadosDetalhes::mostraRetorno(int idRetorno, const Planejador &planejador, bool crossDocking) {
     lblRetorno->setText(QStringLiteral("Retorno: ") + QString::number(idRetorno));
     executaComando(m_interacao, [&] { qryRomaneios.abre(idRetorno); });
-    cxGridPedidos->setColumnHidden(DetalhesRoteirizacao::cIdRavex, !planejador.aparencia().colunaIdRavex);
-    cxGridPedidos->setColumnHidden(DetalhesRoteirizacao::cCrossDocking, !crossDocking);
+    const bool idRavex = planejador.aparencia().colunaIdRavex;
+    cxGridPedidosDBTableView->setColumnHidden(DetalhesRoteirizacao::cIdRavex, !idRavex);
+    cxGridPedidosDBTableView2->setColumnHidden(DetalhesRoteirizacao::cPedidoIdRavex, !idRavex);
+    cxGridPedidosDBTableView->setColumnHidden(DetalhesRoteirizacao::cCrossDocking, !crossDocking);
     pnlBotoesSelecao->setVisible(crossDocking);
-    cxGridPedidos->expandAll();
-    for (int c = 0; c < DetalhesRoteirizacao::kColunas; ++c)
-        cxGridPedidos->resizeColumnToContents(c);
+    if (qryRomaneios.rowCount() > 0)
+        cxGridPedidosDBTableView->setCurrentIndex(qryRomaneios.index(0, DetalhesRoteirizacao::cRomaneio));
+    else
+        mostraPedidosDoRomaneio(-1);
+    ajustaColunas();
+    cxGridPedidosDBTableView->setFocus();
+}
+
+int TF_RoteirizadosDetalhes::linhaRomaneioAtual() const {
+    const QModelIndex atual = cxGridPedidosDBTableView->currentIndex();
+    return atual.isValid() ? atual.row() : -1;
+}
+
+int TF_RoteirizadosDetalhes::linhaPedidoAtual() const {
+    const QModelIndex atual = cxGridPedidosDBTableView2->currentIndex();
+    return atual.isValid() ? atual.row() : -1;
+}
+
+void TF_RoteirizadosDetalhes::mostraPedidosDoRomaneio(int linhaRomaneio) {
+    m_pedidos->mostra(linhaRomaneio);
+    const auto &romaneios = qryRomaneios.romaneios();
+    lblPedidos->setText(linhaRomaneio >= 0 && linhaRomaneio < static_cast<int>(romaneios.size())
+                            ? QStringLiteral("Pedidos do romaneio %1 na ordem de carregamento")
+                                  .arg(romaneios[static_cast<size_t>(linhaRomaneio)].sequencial_romaneio)
+                            : QStringLiteral("Pedidos"));
+    cxGridPedidosDBTableView2->resizeColumnsToContents();
+}
+
+void TF_RoteirizadosDetalhes::ajustaColunas() {
+    // Columns as wide as their contents; the client's name (and the vehicle's owner) takes what is left.
+    cxGridPedidosDBTableView->resizeColumnsToContents();
+    cxGridPedidosDBTableView->horizontalHeader()->setStretchLastSection(true);
+    cxGridPedidosDBTableView2->resizeColumnsToContents();
+    cxGridPedidosDBTableView2->horizontalHeader()->setSectionResizeMode(DetalhesRoteirizacao::cCliente,
+                                                                        QHeaderView::Stretch);
+}
+
+void TF_RoteirizadosDetalhes::altera(const std::function<void()> &acao) {
+    // Kept by key: the orders are read again, and their rows move with the loading sequence.
+    const int linhaRomaneio = linhaRomaneioAtual();
+    const qint64 romaneio =
+        linhaRomaneio >= 0 ? qryRomaneios.romaneios()[static_cast<size_t>(linhaRomaneio)].sequencial_romaneio
+                           : 0;
+    const int linhaPedido = linhaPedidoAtual();
+    const qint64 pedido =
+        linhaPedido >= 0 ? m_pedidos->index(linhaPedido, DetalhesRoteirizacao::cPedido).data().toLongLong()
+                         : 0;
+    const int colunaRomaneio = std::max(0, cxGridPedidosDBTableView->currentIndex().column());
+    executaComando(m_interacao, acao);
+
+    const int novoRomaneio = qryRomaneios.linhaRomaneio(romaneio);
+    if (novoRomaneio < 0) {
+        mostraPedidosDoRomaneio(cxGridPedidosDBTableView->currentIndex().row());
+        return;
+    }
+    cxGridPedidosDBTableView->setCurrentIndex(qryRomaneios.index(novoRomaneio, colunaRomaneio));
+    mostraPedidosDoRomaneio(novoRomaneio);
+    const int novoPedido = qryRomaneios.linhaPedido(novoRomaneio, pedido);
+    if (novoPedido >= 0)
+        cxGridPedidosDBTableView2->setCurrentIndex(
+            m_pedidos->index(novoPedido, DetalhesRoteirizacao::cPedido));
+}
+
+void TF_RoteirizadosDetalhes::alternaRomaneio(int linha) {
+    if (linha < 0 || cxGridPedidosDBTableView->isColumnHidden(DetalhesRoteirizacao::cCrossDocking))
+        return;
+    const bool marcar = qryRomaneios.romaneios()[static_cast<size_t>(linha)].cross_docking == 0;
+    altera([this, linha, marcar] { qryRomaneios.alteraCrossDocking(linha, marcar); });
+}
+
+bool TF_RoteirizadosDetalhes::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == cxGridPedidosDBTableView && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space) {
+        alternaRomaneio(linhaRomaneioAtual());
+        return true;
+    }
+    return TF_Single_Form5::eventFilter(objeto, evento);
 }

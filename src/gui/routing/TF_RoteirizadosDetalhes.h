@@ -4,17 +4,21 @@
 #include "common/TF_Single_Form5.h"
 #include "routing/DetalhesRoteirizacao.h"
 
+#include <functional>
+
 class BancoDados;
+class PedidosDoRomaneio;
+class Planejador;
 class QLabel;
 class QPushButton;
-class QTreeView;
+class QSplitter;
+class QTableView;
 class QWidget;
 
-// "Pedidos Detalhes": the manifests an import run created and, under each, its orders in loading
-// sequence. For a company that works with cross docking a manifest can be marked (its orders loaded in
-// delivery order) or unmarked (its loading sequence reversed), one by one or with the selection buttons.
-class Planejador;
-
+// "Pedidos Detalhes": the manifests an import run created and, under them, the orders of the current
+// manifest in loading sequence, each level in a grid with its own column titles. For a company that works
+// with cross docking a manifest can be marked (its orders loaded in delivery order) or unmarked (its
+// loading sequence reversed), one by one or with the selection buttons.
 class TF_RoteirizadosDetalhes : public TF_Single_Form5 {
     Q_OBJECT
 public:
@@ -24,12 +28,33 @@ public:
     // "Cross Docking" and the selection buttons when the company works with cross docking.
     void mostraRetorno(int idRetorno, const Planejador &planejador, bool crossDocking);
 
+    // The current manifest's row (-1 without manifests) and its current order's row (-1 without one).
+    int linhaRomaneioAtual() const;
+    int linhaPedidoAtual() const;
+
     DetalhesRoteirizacao qryRomaneios;
     QLabel *lblRetorno;
-    QTreeView *cxGridPedidos;
+    // The two levels, the manifests over the orders of the current manifest.
+    QSplitter *cxGridPedidos;
+    QTableView *cxGridPedidosDBTableView;
+    QLabel *lblPedidos;
+    QTableView *cxGridPedidosDBTableView2;
     QWidget *pnlBotoesSelecao;
     QPushButton *b_SelecionarTodos, *b_DesmarcarTodos, *b_InverterSelecao;
 
+protected:
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
+
 private:
+    // A cross-docking change as a command of the screen: an error reaches the error handling, and the
+    // manifest and order the operator was on stay current while the orders are read again.
+    void altera(const std::function<void()> &acao);
+    // The tick of a manifest row, as its check box would change it.
+    void alternaRomaneio(int linha);
+    // The order grid follows the current manifest.
+    void mostraPedidosDoRomaneio(int linhaRomaneio);
+    void ajustaColunas();
+
     InteracaoDialogos m_interacao;
+    PedidosDoRomaneio *m_pedidos;
 };

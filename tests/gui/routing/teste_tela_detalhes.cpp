@@ -8,12 +8,14 @@
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 #include "routing/TF_RoteirizadosDetalhes.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
-#include <QTreeView>
 #include <gtest/gtest.h>
 
 using namespace Qt::StringLiterals;
@@ -58,9 +60,12 @@ TEST_F(TelaDetalhes, ColunasPorParametrosEMarcaPelaCaixa) {
             aberta = true;
             EXPECT_EQ(detalhes->windowTitle(), u"Pedidos Detalhes"_s);
             EXPECT_EQ(detalhes->lblRetorno->text(), u"Retorno: 50"_s);
-            QTreeView *grade = detalhes->cxGridPedidos;
+            QTableView *grade = detalhes->cxGridPedidosDBTableView;
             EXPECT_EQ(grade->model()->rowCount(), 3);
             EXPECT_EQ(!grade->isColumnHidden(DetalhesRoteirizacao::cIdRavex), c.idRavex);
+            EXPECT_EQ(
+                !detalhes->cxGridPedidosDBTableView2->isColumnHidden(DetalhesRoteirizacao::cPedidoIdRavex),
+                c.idRavex);
             EXPECT_EQ(!grade->isColumnHidden(DetalhesRoteirizacao::cCrossDocking), c.marca);
             EXPECT_EQ(detalhes->pnlBotoesSelecao->isVisibleTo(detalhes), c.marca);
             if (!c.marca)
@@ -85,6 +90,83 @@ TEST_F(TelaDetalhes, ColunasPorParametrosEMarcaPelaCaixa) {
                 u"901:0 902:1 903:0"_s);
         }
     }
+}
+
+// The orders under their own titles, in the regional format; the manifest and order the operator is on
+// stay current across the changes; the keyboard: Space ticks from any column, Escape closes.
+TEST_F(TelaDetalhes, PedidosComTitulosPropriosEPosicaoMantida) {
+    t.executa(u"UPDATE kovra_ven.parametros SET layout_exportacao_dados = 5, roteirizacao_crossdocking = 1 "
+              "WHERE codigo_empresa = 5;"
+              "UPDATE kovra_ven.pedido SET valor = 1234.5, data_emissao = DATE '2024-05-02' "
+              "WHERE sequencial_pedido = 1005"_s);
+    DefineEmpresaSessao(t.banco(), 5);
+    TF_IntegracaoPedidosRoteirizacao tela(t.banco());
+    tela.show();
+    tela.pgPedidos->setCurrentWidget(tela.tabPedidoRoteirizado);
+    tela.B_Localizar->click();
+    RespostasPreDefinidas respostas;
+    bool aberta = false;
+    respostas.aoAbrirJanela = [&](QDialog &janela) {
+        auto *detalhes = qobject_cast<TF_RoteirizadosDetalhes *>(&janela);
+        ASSERT_NE(detalhes, nullptr);
+        aberta = true;
+        QTableView *romaneios = detalhes->cxGridPedidosDBTableView;
+        QTableView *pedidos = detalhes->cxGridPedidosDBTableView2;
+        auto titulos = [](QTableView *g) {
+            QStringList r;
+            for (int c = 0; c < g->model()->columnCount(); ++c)
+                if (!g->isColumnHidden(c))
+                    r << g->model()->headerData(c, Qt::Horizontal).toString();
+            return r;
+        };
+        EXPECT_EQ(titulos(romaneios),
+                  (QStringList{u"Romaneio"_s, u"Cross Docking"_s, u"Data Saída"_s, u"Hora Saída"_s,
+                               u"Placa"_s, u"Modelo"_s, u"Proprietário"_s}));
+        EXPECT_EQ(titulos(pedidos),
+                  (QStringList{u"Pedido"_s, u"Emissão"_s, u"Cliente"_s, u"Valor"_s, u"Ordem"_s}));
+        // the first manifest's orders are shown; another manifest's follow the current row
+        EXPECT_EQ(detalhes->linhaRomaneioAtual(), 0);
+        EXPECT_EQ(pedidos->model()->rowCount(), 3);
+        romaneios->setCurrentIndex(romaneios->model()->index(1, DetalhesRoteirizacao::cPlaca));
+        ASSERT_EQ(pedidos->model()->rowCount(), 2);
+        auto celula = [&](int linha, int coluna) {
+            return pedidos->model()->index(linha, coluna).data().toString();
+        };
+        EXPECT_EQ(celula(1, DetalhesRoteirizacao::cPedido), u"1005"_s);
+        EXPECT_EQ(celula(1, DetalhesRoteirizacao::cValor), u"1.234,50"_s);
+        EXPECT_EQ(celula(1, DetalhesRoteirizacao::cEmissao), u"02/05/2024"_s);
+        EXPECT_EQ(celula(1, DetalhesRoteirizacao::cOrdem), u"2"_s);
+        EXPECT_EQ(romaneios->model()->index(1, DetalhesRoteirizacao::cDataSaida).data().toString(),
+                  u"03/05/2024"_s);
+
+        // on order 1005 of manifest 902: Space on the plate's cell ticks the manifest; its orders are
+        // now loaded in delivery order and 1005 is still the current order, now first
+        pedidos->setCurrentIndex(pedidos->model()->index(1, DetalhesRoteirizacao::cCliente));
+        romaneios->setFocus();
+        QTest::keyClick(romaneios, Qt::Key_Space);
+        EXPECT_EQ(detalhes->qryRomaneios.romaneios()[1].cross_docking, 1);
+        EXPECT_EQ(detalhes->linhaRomaneioAtual(), 1);
+        EXPECT_EQ(romaneios->currentIndex().column(), DetalhesRoteirizacao::cPlaca);
+        ASSERT_EQ(detalhes->linhaPedidoAtual(), 0);
+        EXPECT_EQ(celula(0, DetalhesRoteirizacao::cPedido), u"1005"_s);
+        // the buttons keep the position too
+        detalhes->b_DesmarcarTodos->click();
+        EXPECT_EQ(detalhes->linhaRomaneioAtual(), 1);
+        EXPECT_EQ(celula(detalhes->linhaPedidoAtual(), DetalhesRoteirizacao::cPedido), u"1005"_s);
+        EXPECT_TRUE(respostas.textos().isEmpty());
+
+        // one Escape from the manifest grid closes the window
+        QTest::keyClick(romaneios, Qt::Key_Escape);
+        EXPECT_FALSE(detalhes->isVisible());
+    };
+    tela.btnDetalhesRota->click();
+    EXPECT_TRUE(aberta);
+    // "Desmarcar Todos" touched only 902, the manifest it unmarked (its sequence reversed back): 901,
+    // never marked, keeps its loading sequence
+    EXPECT_EQ(t.valor(u"SELECT string_agg(sequencial_pedido || ':' || ordem_carregamento, ' ' ORDER BY "
+                      "sequencial_pedido) FROM kovra_ven.pedido WHERE sequencial_romaneio IN (901, 902)"_s)
+                  .toString(),
+              u"1001:1 1002:2 1003:3 1004:1 1005:2"_s);
 }
 
 } // namespace
