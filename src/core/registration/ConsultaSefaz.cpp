@@ -49,6 +49,11 @@ const QHash<QString, QChar> &entidadesNomeadas() {
     return tabela;
 }
 
+// A reply that carries the fiscal-document server's exception instead of a registration answer.
+bool excecaoDoServidor(const QString &xml) {
+    return xml.contains(QLatin1String("EXCEPTION")) || xml.contains(QLatin1String("EspdManNFeException"));
+}
+
 // MotivoRetorno of a server-side exception: the reply without the exception's markers.
 QString motivoExcecao(QString xml) {
     for (const char *marca : {"EspdManNFeException", "EXCEPTION", "|", ";"})
@@ -223,7 +228,9 @@ void ConsultaSefaz::ObtemXMLCadastro(const QString &documento, const QString &uf
             if (!resposta.recebida())
                 throw Erro(resposta.falha);
             r.XML = resposta.texto();
-            if (resposta.status < 200 || resposta.status > 299)
+            // A refusal the server explains with its exception text (often with HTTP 400) is told in the
+            // server's words below, not as the raw reply behind a status code.
+            if ((resposta.status < 200 || resposta.status > 299) && !excecaoDoServidor(r.XML))
                 throw Erro(QStringLiteral("HTTP %1 %2").arg(resposta.status).arg(r.XML.left(200)).trimmed());
             if (r.XML.size() <= TamanhoMaximoCache &&
                 !GetValueTag(QStringLiteral("cStat"), r.XML).isEmpty()) {
@@ -248,8 +255,7 @@ void ConsultaSefaz::ObtemXMLCadastro(const QString &documento, const QString &uf
             }
         }
 
-        if (r.XML.contains(QLatin1String("EXCEPTION")) ||
-            r.XML.contains(QLatin1String("EspdManNFeException"))) {
+        if (excecaoDoServidor(r.XML)) {
             limpaSituacao(r, motivoExcecao(r.XML));
             return;
         }

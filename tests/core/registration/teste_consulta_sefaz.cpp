@@ -247,6 +247,10 @@ TEST_F(ConsultaSefazTeste, ConsultaSemRespostaNaoPassaPorVerificada) {
         {"senha errada", [&] { t.executa(u"UPDATE kovra_nfe.parametros SET edoc_senha = 'outra'"_s); },
          u"HTTP 401"_s},
         {"erro do servidor", [&] { servico.falha(u"GET"_s, kConscad, 500); }, u"HTTP 500"_s},
+        // the server's own exception behind an HTTP error: its words alone, no status and no markers
+        {"exceção do servidor",
+         [&] { servico.falha(u"GET"_s, kConscad, 400, "EXCEPTION|UF informada não atendida;"); },
+         u"UF informada não atendida"_s},
         {"servidor fora do ar", [&] { t.executa(u"UPDATE kovra_nfe.parametros SET edoc_porta = 1"_s); }, {}},
         {"servidor que não responde", [&] { servico.lento(kConscad, 14000); }, {}},
     };
@@ -265,6 +269,7 @@ TEST_F(ConsultaSefazTeste, ConsultaSemRespostaNaoPassaPorVerificada) {
         EXPECT_TRUE(x.SituacaoRetorno.isEmpty());
         EXPECT_FALSE(x.MotivoRetorno.isEmpty());
         EXPECT_TRUE(x.MotivoRetorno.contains(caso.motivo)) << x.MotivoRetorno.toStdString();
+        EXPECT_FALSE(x.MotivoRetorno.contains(u"EXCEPTION"_s) || x.MotivoRetorno.contains(u'|'));
         EXPECT_FALSE(x.MotivoRetorno.contains(kSenha));
         EXPECT_EQ(linhasCache(), 0);
     }
