@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -35,6 +36,7 @@ GradeLista::GradeLista(ListaSelecionavel *lista, std::vector<ColunaVisivel> colu
     m_tabela->verticalHeader()->setDefaultSectionSize(22);
     m_tabela->verticalHeader()->hide();
     m_tabela->horizontalHeader()->setHighlightSections(false);
+    m_tabela->installEventFilter(this);
 
     m_colunaFiltro = new QComboBox(this);
     m_colunaFiltro->setObjectName(nomeTabela + QStringLiteral("_colunaFiltro"));
@@ -69,6 +71,22 @@ GradeLista::GradeLista(ListaSelecionavel *lista, std::vector<ColunaVisivel> colu
         arrumaColunas();
     });
     arrumaColunas();
+}
+
+bool GradeLista::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == m_tabela && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent *>(evento)->modifiers() == Qt::NoModifier) {
+        const int colunaTick = m_lista->coluna(QStringLiteral("SELECIONADO"));
+        const QModelIndex atual = m_tabela->currentIndex();
+        if (colunaTick >= 0 && atual.isValid()) {
+            const QModelIndex tick = m_filtro->index(atual.row(), colunaTick);
+            const bool marcado = tick.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+            m_filtro->setData(tick, marcado ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(objeto, evento);
 }
 
 void GradeLista::mostraColuna(const QString &nome, bool visivel) {

@@ -21,7 +21,8 @@ protected:
 };
 
 // A grid over a list: the list's visible columns with their captions, in order (the others present but
-// hidden), sorting by header click, the grid's own filter (a column and a text), red rows from the list.
+// hidden), sorting by header click, the grid's own filter (a column and a text), red rows from the list,
+// and Space on a row's tick whatever the current column.
 class GradeLista : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,10 @@ public:
     QLineEdit *textoFiltro() const { return m_textoFiltro; }
     // Shows or hides one of the visible columns (a layout may hide one).
     void mostraColuna(const QString &nome, bool visivel);
+
+protected:
+    // Space on any cell of a row ticks or unticks it, in a list with a tick column.
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     void arrumaColunas();

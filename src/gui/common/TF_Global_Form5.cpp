@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -100,13 +101,20 @@ bool aplicaConvencaoEnter(QWidget *formulario) {
         }
         return false;
     }
+    vaiParaCampo(formulario, foco, true);
+    return true;
+}
+
+void vaiParaCampo(QWidget *formulario, QWidget *foco, bool adiante) {
+    // A field's own parts (the text of a date or number field) and widgets that hand their focus to
+    // another are not fields of their own: stopping there would leave the focus where it was.
     QWidget *proximo = foco;
     do {
-        proximo = proximo->nextInFocusChain();
+        proximo = adiante ? proximo->nextInFocusChain() : proximo->previousInFocusChain();
     } while (proximo != foco && !(proximo->window() == formulario && proximo->isVisible() &&
-                                  proximo->isEnabled() && (proximo->focusPolicy() & Qt::TabFocus)));
-    proximo->setFocus(Qt::TabFocusReason);
-    return true;
+                                  proximo->isEnabled() && (proximo->focusPolicy() & Qt::TabFocus) &&
+                                  !proximo->focusProxy() && !foco->isAncestorOf(proximo)));
+    proximo->setFocus(adiante ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 bool filtraEnter(QWidget *formulario, QObject *objeto, QEvent *evento) {
@@ -114,8 +122,15 @@ bool filtraEnter(QWidget *formulario, QObject *objeto, QEvent *evento) {
         return false;
     auto *tecla = static_cast<QKeyEvent *>(evento);
     auto *widget = qobject_cast<QWidget *>(objeto);
-    if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && widget &&
-        widget->window() == formulario && widget == QApplication::focusWidget())
+    if (!widget || widget->window() != formulario || widget != QApplication::focusWidget())
+        return false;
+    if (tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter)
         return aplicaConvencaoEnter(formulario);
+    // Tab leaves a date field as one field; moving between day, month and year is left to the arrows.
+    const bool tab = tecla->key() == Qt::Key_Tab && !(tecla->modifiers() & Qt::ShiftModifier);
+    if ((tab || tecla->key() == Qt::Key_Backtab) && qobject_cast<QDateTimeEdit *>(widget)) {
+        vaiParaCampo(formulario, widget, tab);
+        return true;
+    }
     return false;
 }

@@ -43,5 +43,8 @@ FaixaFerramentas criaFaixaFerramentas(QWidget *dono, QVBoxLayout *layout, int al
 // first from the last) and goes on to the grid; in a multi-line text box it inserts a line break.
 // Returns true when the key was swallowed.
 bool aplicaConvencaoEnter(QWidget *formulario);
-// Key preview of a form: applies the Enter convention to an Enter key meant for a control of the form.
+// Moves the focus from `foco` to the next (or previous) field of the form that takes the focus by Tab.
+void vaiParaCampo(QWidget *formulario, QWidget *foco, bool adiante);
+// Key preview of a form: applies the Enter convention to an Enter key meant for a control of the form,
+// and makes Tab (Shift+Tab) leave a date field as a whole.
 bool filtraEnter(QWidget *formulario, QObject *objeto, QEvent *evento);

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
@@ -180,6 +181,19 @@ void TF_PesquisaGlobal5Report::DBGrid1DblClick() {
         return;
     Query.resultado().selecionaLinha(linhaAtual(), true);
     B_OK->click();
+}
+
+bool TF_PesquisaGlobal5Report::eventFilter(QObject *objeto, QEvent *evento) {
+    if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space &&
+        static_cast<QKeyEvent *>(evento)->modifiers() == Qt::NoModifier &&
+        Query.resultado().campoSelecao() >= 0) {
+        const int linha = linhaAtual();
+        if (linha >= 0)
+            Query.resultado().selecionaLinha(linha, !Query.resultado().selecionada(linha));
+        return true;
+    }
+    return TF_PesquisaGlobal5::eventFilter(objeto, evento);
 }
 
 void TF_PesquisaGlobal5Report::marca(Marcacao marcacao) {

@@ -46,6 +46,8 @@ public:
 protected:
     QStringList linhasExtraPesquisa() const override;
     void DBGrid1DblClick() override;
+    // Space on any cell of a row ticks or unticks it, with multiple selection.
+    bool eventFilter(QObject *objeto, QEvent *evento) override;
 
 private:
     enum class Marcacao { Todos, Nenhum, Inverte };

@@ -279,7 +279,9 @@ TEST_F(Dialogos, PesquisaComRelatorioSelecaoMultiplaEFiltroDeSituacao) {
                   QStringList{u"Informe uma das situações, \"Ativo\" ou \"Inativo\" !"_s});
         d.chkInativos->click();
         d.b_SelecionarTodos->click();
-        d.Query.resultado().selecionaLinha(0, false);
+        // Space on the name of the first row unticks it
+        d.DBGrid1->setCurrentIndex(d.DBGrid1->model()->index(0, 2));
+        QTest::keyClick(d.DBGrid1, Qt::Key_Space);
         d.B_OK->click();
     });
     EXPECT_EQ(listadas, (QList<int>{1, 2, 4, 5})); // on opening, active rows only

@@ -155,6 +155,37 @@ TEST_F(TelaIntegracao, SelecionarTodosDepoisDoFiltroERecarga) {
                            u"Entrega"_s, u"Peso"_s, u"Volumes"_s, u"Região Venda"_s}));
 }
 
+// The keyboard of the screen: Enter and Tab leave a date of "Período" as one field, and Space ticks the
+// current order whatever column the operator is on.
+TEST_F(TelaIntegracao, TecladoPeriodoEMarcaDoPedido) {
+    const QDate hoje = DataHoraServidor(t.banco()).date();
+    for (int p = 1; p <= 2; ++p)
+        t.executa(u"SELECT teste.pedido(%1, 1, DATE '%2'); SELECT teste.item(%1, 1, 5);"_s.arg(p).arg(
+            hoje.toString(Qt::ISODate)));
+    auto tela = abre(1);
+    tela->show();
+    QApplication::setActiveWindow(tela.get());
+    tela->edtDataInicial->setFocus();
+    QTest::keyClick(tela->edtDataInicial, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), tela->edtDataFinal);
+    QTest::keyClick(tela->edtDataFinal, Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), tela->edtDataInicial);
+    QTest::keyClick(tela->edtDataInicial, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), tela->edtDataFinal);
+    QTest::keyClick(tela->edtDataFinal, Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), tela->edtDataFinal);
+
+    tela->B_Localizar->click();
+    QTableView *pendentes = tela->cxGridPendentes->tabela();
+    ASSERT_EQ(pendentes->model()->rowCount(), 2);
+    pendentes->setFocus();
+    pendentes->setCurrentIndex(pendentes->model()->index(1, tela->Q_Pedidos.coluna(u"RAZAO_SOCIAL"_s)));
+    QTest::keyClick(pendentes, Qt::Key_Space);
+    EXPECT_EQ(tela->Q_Pedidos.linhasSelecionadas(), QVector<int>{1});
+    QTest::keyClick(pendentes, Qt::Key_Space);
+    EXPECT_TRUE(tela->Q_Pedidos.linhasSelecionadas().isEmpty());
+}
+
 TEST_F(TelaIntegracao, ImpressaoDosInconsistentesEmA4Paisagem) {
     const QDate hoje = DataHoraServidor(t.banco()).date();
     for (int p = 1; p <= 60; ++p)
