@@ -13,6 +13,8 @@
 namespace {
 constexpr double kMargemMm = 12.7;
 constexpr double kCabecalhoMm = 6.35;
+// White space on each side of a cell's text, so neighbouring columns never run together on paper.
+constexpr double kFolgaCelulaMm = 1.2;
 
 struct Coluna {
     int logica;
@@ -38,6 +40,7 @@ int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impre
     const QRectF pagina = impressora.pageLayout().paintRectPixels(impressora.resolution());
     const double pxPorMm = impressora.resolution() / 25.4;
     const double alturaCabecalho = kCabecalhoMm * pxPorMm;
+    const double folga = kFolgaCelulaMm * pxPorMm;
     QFont fonte(QStringLiteral("DejaVu Sans"), 8);
     pintor.setFont(fonte);
     const QFontMetricsF medidas(fonte, &impressora);
@@ -50,11 +53,11 @@ int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impre
         if (grade.isColumnHidden(c))
             continue;
         Coluna col{c, modelo->headerData(c, Qt::Horizontal).toString(), 0, Qt::AlignLeft};
-        col.largura = medidas.horizontalAdvance(col.titulo) + 8;
+        col.largura = medidas.horizontalAdvance(col.titulo) + 2 * folga;
         const int amostra = std::min(modelo->rowCount(), 500);
         for (int r = 0; r < amostra; ++r) {
             const QModelIndex i = modelo->index(r, c);
-            col.largura = std::max(col.largura, medidas.horizontalAdvance(i.data().toString()) + 8);
+            col.largura = std::max(col.largura, medidas.horizontalAdvance(i.data().toString()) + 2 * folga);
             if (r == 0 && i.data(Qt::TextAlignmentRole).isValid())
                 col.alinhamento =
                     Qt::Alignment(i.data(Qt::TextAlignmentRole).toInt()) & Qt::AlignHorizontal_Mask;
@@ -76,7 +79,7 @@ int imprimeGrade(const QTableView &grade, const QString &titulo, QPrinter &impre
     const QString emissao = QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm"));
 
     auto celula = [&](double x, double y, const Coluna &c, const QString &texto) {
-        const QRectF r(x + 2, y, c.largura - 4, alturaLinha);
+        const QRectF r(x + folga, y, c.largura - 2 * folga, alturaLinha);
         pintor.drawText(r, int(c.alinhamento | Qt::AlignVCenter),
                         medidas.elidedText(texto, Qt::ElideRight, r.width()));
     };
@@ -139,6 +142,7 @@ int imprimeRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &rel
     const QRectF pagina = impressora.pageLayout().paintRectPixels(impressora.resolution());
     const double pxPorMm = impressora.resolution() / 25.4;
     const double alturaFaixa = kCabecalhoMm * pxPorMm;
+    const double folga = kFolgaCelulaMm * pxPorMm;
     QFont fonte(QStringLiteral("DejaVu Sans"), 8);
     QFont negrito = fonte;
     negrito.setBold(true);
@@ -159,7 +163,7 @@ int imprimeRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &rel
             if (!relatorio.colunas[i].quebraTexto)
                 continue;
             const QString texto = modelo.index(r, relatorio.colunas[i].coluna).data().toString();
-            const QRectF caixa = medidas.boundingRect(QRectF(0, 0, larguras[i] - 4, 1e9),
+            const QRectF caixa = medidas.boundingRect(QRectF(0, 0, larguras[i] - 2 * folga, 1e9),
                                                       Qt::TextWordWrap | Qt::TextWrapAnywhere, texto);
             altura = std::max(altura, caixa.height() + alturaLinha - medidas.height());
         }
@@ -202,8 +206,8 @@ int imprimeRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &rel
         double x = 0;
         pintor.setFont(negrito);
         for (size_t i = 0; i < relatorio.colunas.size(); ++i) {
-            pintor.drawText(QRectF(x + 2, y, larguras[i] - 4, alturaLinha), Qt::AlignLeft | Qt::AlignVCenter,
-                            relatorio.colunas[i].titulo);
+            pintor.drawText(QRectF(x + folga, y, larguras[i] - 2 * folga, alturaLinha),
+                            Qt::AlignLeft | Qt::AlignVCenter, relatorio.colunas[i].titulo);
             x += larguras[i];
         }
         pintor.setFont(fonte);
@@ -213,7 +217,7 @@ int imprimeRelatorio(const QAbstractItemModel &modelo, const RelatorioGrade &rel
             x = 0;
             for (size_t i = 0; i < relatorio.colunas.size(); ++i) {
                 const QString texto = modelo.index(r, relatorio.colunas[i].coluna).data().toString();
-                const QRectF caixa(x + 2, y, larguras[i] - 4, h);
+                const QRectF caixa(x + folga, y, larguras[i] - 2 * folga, h);
                 if (relatorio.colunas[i].quebraTexto)
                     pintor.drawText(caixa.adjusted(0, (alturaLinha - medidas.height()) / 2, 0, 0),
                                     Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere,
