@@ -36,6 +36,8 @@ GradeLista::GradeLista(ListaSelecionavel *lista, std::vector<ColunaVisivel> colu
     m_tabela->verticalHeader()->setDefaultSectionSize(22);
     m_tabela->verticalHeader()->hide();
     m_tabela->horizontalHeader()->setHighlightSections(false);
+    // The last column (a reason, an owner, a region) takes the width the others leave.
+    m_tabela->horizontalHeader()->setStretchLastSection(true);
     m_tabela->installEventFilter(this);
 
     m_colunaFiltro = new QComboBox(this);

@@ -17,8 +17,13 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(const BancoDados &banco, QWidget *parent, c
     setObjectName(QStringLiteral("F_ExpedicaoLogin"));
     setWindowTitle(QStringLiteral("Login"));
 
-    auto *corpo = new QHBoxLayout();
-    corpo->setContentsMargins(12, 12, 12, 12);
+    // The question, the labels and the fields with room between them, on a dialog wide enough for a
+    // user name.
+    auto *painel = new QWidget(this);
+    auto *corpo = new QHBoxLayout(painel);
+    corpo->setContentsMargins(16, 14, 16, 14);
+    corpo->setSpacing(14);
+    setMinimumWidth(360);
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
     Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxQuestion).pixmap(32, 32));
@@ -26,6 +31,9 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(const BancoDados &banco, QWidget *parent, c
     corpo->addWidget(Image1);
 
     auto *campos = new QFormLayout();
+    campos->setHorizontalSpacing(10);
+    campos->setVerticalSpacing(8);
+    campos->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
     Label1 = new QLabel(QStringLiteral("Digite o nome do usuário e a senha"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     campos->addRow(Label1);
@@ -51,7 +59,7 @@ TF_ExpedicaoLogin::TF_ExpedicaoLogin(const BancoDados &banco, QWidget *parent, c
     campos->addRow(lblUsuario, Usuario);
     campos->addRow(lblSenha, Senha);
     corpo->addLayout(campos, 1);
-    layoutConteudo()->addLayout(corpo);
+    layoutConteudo()->addWidget(painel);
 }
 
 TF_ExpedicaoLogin::~TF_ExpedicaoLogin() = default;

@@ -463,12 +463,19 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
 
     // a run without its file (as the service runs are) beside it: the button follows the current row
     t.executa(u"INSERT INTO kovra_ven.retorno_roteirizador (id_retorno_roteirizador, codigo_empresa, "
-              "data_importacao, nome_arquivo, situacao) SELECT id_retorno_roteirizador + 1, codigo_empresa, "
-              "data_importacao, 'WSVisilog.txt', 'F' FROM kovra_ven.retorno_roteirizador"_s);
+              "data_importacao, nome_arquivo, situacao, inconsistencias) SELECT id_retorno_roteirizador + 1, "
+              "codigo_empresa, data_importacao, 'WSVisilog.txt', 'F', 'O romaneio 1234 já foi faturado e não "
+              "pode ser desfeito; estorne a nota fiscal 5678 antes de desfazer a rota.' "
+              "FROM kovra_ven.retorno_roteirizador"_s);
+    tela->resize(1366, 700);
+    tela->show();
     tela->B_Localizar->click();
     ASSERT_EQ(tela->qryRetorno.rowCount(), 2);
     QTableView *grade = tela->cxGridRota->tabela();
-    tela->show();
+    // on a 1366-pixel screen the reason of a refused undo is read whole
+    const int motivo = tela->qryRetorno.coluna(u"INCONSISTENCIAS"_s);
+    const QString texto = grade->model()->index(1, motivo).data().toString();
+    EXPECT_GT(grade->columnWidth(motivo), grade->fontMetrics().horizontalAdvance(texto));
     for (int linha : {1, 0, 1}) {
         QTest::mouseClick(grade->viewport(), Qt::LeftButton, {},
                           grade->visualRect(grade->model()->index(linha, 1)).center());
