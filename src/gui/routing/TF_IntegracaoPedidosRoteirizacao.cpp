@@ -665,6 +665,7 @@ void TF_IntegracaoPedidosRoteirizacao::B_ProcessarRetornoClick() {
         empresaEscolhida(), Q_Parametros.planejador(),
         [this, &legenda](const ImportacaoRotas &importacao) {
             TF_ImportacaoRoadnetRotas janela(this);
+            janela.pastaExportacao = Q_Parametros.caminhoExportacao();
             if (!legenda.isEmpty())
                 janela.setWindowTitle(legenda);
             janela.mostraInconsistencias(importacao);

@@ -391,6 +391,7 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisilogPedeAsRotasDoPeriodo) {
         for (int r = 0; r < m->rowCount(); ++r)
             inconsistencias << m->index(r, 0).data().toString() + u" "_s + m->index(r, 1).data().toString() +
                                    u" "_s + m->index(r, 2).data().toString();
+        importacao->btnExportarExcel->click(); // the operator gives up choosing the workbook
     };
     respostas.respostas = {true};
     tela->B_ProcessarRetorno->click();
@@ -426,6 +427,7 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
         for (int r = 0; r < m->rowCount(); ++r)
             inconsistencias << m->index(r, 0).data().toString() + u" "_s + m->index(r, 1).data().toString() +
                                    u" "_s + m->index(r, 2).data().toString();
+        importacao->btnExportarExcel->click(); // the operator gives up choosing the workbook
     };
 
     respostas.respostas = {true};
@@ -437,8 +439,8 @@ TEST_F(TelaIntegracao, ProcessarRetornoVisualizarEDesfazer) {
                            u"Os pedidos listados não foram importados, existe(m) inconsistência(s) nos "
                            "dados! Favor verique."_s}));
     EXPECT_EQ(tela->qryRetorno.rowCount(), 0);
-    // the file was asked for in the company's export folder
-    EXPECT_EQ(respostas.pastas, QStringList{tela->Q_Parametros.caminhoExportacao()});
+    // the return file and the workbook of the inconsistencies were asked for in the company's export folder
+    EXPECT_EQ(respostas.pastas, QStringList(2, tela->Q_Parametros.caminhoExportacao()));
     EXPECT_FALSE(respostas.pastas.value(0).isEmpty());
 
     // a stored run: no import window, the list shows it and its file can be viewed

@@ -44,5 +44,5 @@ void TF_ImportacaoRoadnetRotas::mostraInconsistencias(const ImportacaoRotas &imp
 }
 
 void TF_ImportacaoRoadnetRotas::btnExportarExcelClick() {
-    ExportaGridExcel(cxGridPendentes, m_interacao);
+    ExportaGridExcel(cxGridPendentes, m_interacao, pastaExportacao);
 }

@@ -14,6 +14,8 @@ public:
     explicit TF_ImportacaoRoadnetRotas(QWidget *parent = nullptr);
 
     ListaInconsistencias qryInconsistencias;
+    // Where the export of the inconsistencies starts: the company's export folder.
+    QString pastaExportacao;
     QTableView *cxGridPendentes;
     QPushButton *btnExportarExcel;
 
