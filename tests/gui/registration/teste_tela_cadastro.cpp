@@ -53,6 +53,7 @@ TEST_F(TelaCadastro, ConsultaNovoCNPJEscolheOEnderecoDoCep) {
     respostas.aoAbrirJanela = [&](QDialog &) {
         EXPECT_EQ(tela.LTipoDocumento->text(), u"CNPJ"_s);
         EXPECT_EQ(tela.edDocumento->text(), u"12345670000155"_s);
+        EXPECT_TRUE(tela.edDocumento->isReadOnly());
         painelAntes = tela.Panel1->isVisible();
         tela.cmbUF->setCurrentText(u"SP"_s);
         tela.cxButton1->click();
