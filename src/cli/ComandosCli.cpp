@@ -52,6 +52,10 @@ const std::vector<ComandoCli> &comandos() {
              "ID [--cross-docking ROMANEIO on|off]\n"
              "os romaneios do retorno ID com os pedidos na sequência de carregamento e a marca de\n"
              "cross docking; --cross-docking marca ou desmarca um romaneio")},
+        {QStringLiteral("rota"), comandoRota,
+         QStringLiteral("--romaneio N [--geojson ARQUIVO]\n"
+                        "a rota do romaneio: o depósito, o caminho do roteirizador e as entregas na ordem,\n"
+                        "com suas coordenadas; --geojson grava a rota em GeoJSON para qualquer GIS")},
         {QStringLiteral("viagem"), comandoViagem,
          QStringLiteral("(envia|resolve|cancela) --romaneio N [--sim]\n"
                         "envia, resolve ou cancela a viagem do romaneio no sistema de monitoramento da\n"

@@ -7,6 +7,7 @@
 #include "TabelaTerminal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <QVariant>
@@ -229,6 +230,21 @@ TEST(Cli, RetornoPathFind) {
                                            "  1. pedido 2002 - Mercado São José Ltda (São Paulo)\n"
                                            "  2. pedido 2001 - Mercado São José Ltda (São Paulo)\n"_s))
         << romaneios.texto.toStdString();
+    // the route of the manifest: the path PathFind drew, its deliveries in order, and its GeoJSON
+    const Saida rota = roda(db + QStringList{u"rota"_s, u"--romaneio"_s, u"1001"_s});
+    ASSERT_EQ(rota.codigo, 0) << rota.erros.toStdString();
+    EXPECT_TRUE(
+        rota.texto.contains(u"Caminho do roteirizador: 2 pontos\n"
+                            "  1. pedido 2002 - Mercado São José Ltda - 10.00 kg - sem coordenadas\n"_s))
+        << rota.texto.toStdString();
+    QTemporaryDir pastaRota;
+    const QString geojson = pastaRota.filePath(u"rota.geojson"_s);
+    ASSERT_EQ(roda(db + QStringList{u"rota"_s, u"--romaneio"_s, u"1001"_s, u"--geojson"_s, geojson}).codigo,
+              0);
+    QFile arquivoRota(geojson);
+    ASSERT_TRUE(arquivoRota.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivoRota.readAll().contains("\"LineString\""));
+    EXPECT_NE(roda(db + QStringList{u"rota"_s, u"--romaneio"_s, u"999999"_s}).codigo, 0);
     ASSERT_EQ(roda(db + QStringList{u"desfazer"_s, id}).codigo, 0);
 
     const Saida pedagio = roda(db + QStringList{u"retorno"_s, pasta + u"pedagio.txt"_s});

@@ -26,6 +26,7 @@ int comandoGerar(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &
 int comandoCarga(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoDetalhes(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                     Interacao &interacao);
+int comandoRota(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoViagem(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoLogIntegracao(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                          Interacao &interacao);

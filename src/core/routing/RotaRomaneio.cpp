@@ -1,9 +1,11 @@
 #include "routing/RotaRomaneio.h"
 
 #include "common/Erros.h"
+#include "common/arquivos/ArquivoSeguro.h"
 #include "common/bd/Consulta.h"
 #include "orders/RegrasItemPedido.h"
 
+#include <QFileInfo>
 #include <cmath>
 
 using namespace Qt::StringLiterals;
@@ -204,6 +206,15 @@ QByteArray geoJsonRota(const RotaRomaneio &rota) {
     }
     saida += "]}\n";
     return saida;
+}
+
+void gravaGeoJsonRota(const RotaRomaneio &rota, const QString &caminho) {
+    const QFileInfo destino(caminho);
+    ArquivoSeguro arquivo(destino.absolutePath());
+    const QByteArray json = geoJsonRota(rota);
+    if (arquivo.dispositivo().write(json) != json.size())
+        throw Erro(u"Não foi possível gravar o arquivo %1."_s.arg(caminho));
+    arquivo.concluiSubstituindo(destino.absoluteFilePath());
 }
 
 std::vector<QPointF> reduzCaminho(const std::vector<QPointF> &pontos, double tolerancia) {

@@ -59,6 +59,8 @@ RotaRomaneio leRotaRomaneio(const BancoDados &banco, qint64 romaneio);
 // planner's path, a Point for the depot and one Point per delivery with its order, client, sequence and
 // weight. Deliveries without coordinates are left out.
 QByteArray geoJsonRota(const RotaRomaneio &rota);
+// Writes it to the file the operator named (replacing it), whole or not at all; raises Erro on failure.
+void gravaGeoJsonRota(const RotaRomaneio &rota, const QString &caminho);
 
 // A path ready to be drawn at a resolution: points closer than `tolerancia` to the last point kept are
 // dropped (the first and the last always stay), so a long path costs what the screen can show of it.
