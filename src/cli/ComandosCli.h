@@ -8,3 +8,8 @@
 // the coloured lines of a run's log are written in their colours (for a terminal).
 int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &erros, QTextStream &entrada,
                bool cores = false);
+
+// "roteirizacao <version>", what --version prints.
+QString versaoCli();
+// The manual page (roff) of the command, written from the same table as the usage.
+QString paginaManual();
