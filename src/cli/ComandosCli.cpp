@@ -137,9 +137,10 @@ QString roff(const QString &linha) {
 
 // Runs a command on a session of its own, closed when the command ends.
 int executaNaSessao(const ComandoCli &comando, const OpcoesCli &opcoes, QTextStream &saida,
-                    QTextStream &erros, QTextStream &entrada, bool cores) {
+                    QTextStream &erros, QTextStream &entrada, bool cores, bool progresso) {
     InteracaoTerminal interacao(saida, erros, entrada, opcoes.sim);
     interacao.usaCores(cores);
+    interacao.usaLinhaDeProgresso(progresso);
     const QString nomeConexao =
         QStringLiteral("roteirizacao_cli_") + QUuid::createUuid().toString(QUuid::Id128);
     int resultado = kFalha;
@@ -161,7 +162,7 @@ int executaNaSessao(const ComandoCli &comando, const OpcoesCli &opcoes, QTextStr
 } // namespace
 
 int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &erros, QTextStream &entrada,
-               bool cores) {
+               bool cores, bool progresso) {
     OpcoesCli opcoes;
     opcoes.conexao = qEnvironmentVariable("ROTEIRIZACAO_DB");
     if (const auto codigo = leOpcoes(argumentos, opcoes, erros))
@@ -185,7 +186,7 @@ int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &e
         erros << "Informe a conexão com o banco de dados em --db ou em ROTEIRIZACAO_DB." << Qt::endl;
         return kUsoErrado;
     }
-    return executaNaSessao(*comando, opcoes, saida, erros, entrada, cores);
+    return executaNaSessao(*comando, opcoes, saida, erros, entrada, cores, progresso);
 }
 
 QString versaoCli() {
