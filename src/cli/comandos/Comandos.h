@@ -32,3 +32,6 @@ int comandoLogIntegracao(const BancoDados &banco, const OpcoesCli &opcoes, QText
                          Interacao &interacao);
 int comandoSefaz(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoCep(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
+int comandoBanco(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
+int comandoDiagnostico(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
+                       Interacao &interacao);
