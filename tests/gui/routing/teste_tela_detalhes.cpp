@@ -3,17 +3,23 @@
 
 #include "BancoTeste.h"
 #include "Fixture.h"
+#include "LeitorPdf.h"
 #include "common/InteracaoDialogos.h"
 #include "common/bd/RotinasBanco.h"
+#include "routing/MapaRota.h"
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 #include "routing/TF_RoteirizadosDetalhes.h"
 
+#include <QApplication>
+#include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -167,6 +173,95 @@ TEST_F(TelaDetalhes, PedidosComTitulosPropriosEPosicaoMantida) {
                       "sequencial_pedido) FROM kovra_ven.pedido WHERE sequencial_romaneio IN (901, 902)"_s)
                   .toString(),
               u"1001:1 1002:2 1003:3 1004:1 1005:2"_s);
+}
+
+// The map of the current manifest's route beside the grids: the deliveries with coordinates drawn and
+// numbered, the others listed, the path in view; a click on a delivery chooses its order and the other way
+// round; a path that cannot be read is said, not drawn; the route is written as GeoJSON and printed.
+TEST_F(TelaDetalhes, MapaDaRotaDoRomaneio) {
+    t.executa(
+        u"UPDATE kovra_fis.empresa SET latitude = '-23.5', longitude = '-46.6' WHERE codigo_empresa = 5;"
+        "UPDATE kovra_fin.cliente SET latitude = '-23.5505', longitude = '-46.6333' "
+        "WHERE codigo_cliente = 100;"
+        "UPDATE kovra_fin.local_entrega SET latitude = '-23.56', longitude = '-46.65' "
+        "WHERE sequencial_local_entrega = 10;"
+        "UPDATE kovra_ven.pedido SET sequencial_local_entrega = 10 WHERE sequencial_pedido = 1002;"
+        "UPDATE kovra_ven.pedido SET codigo_cliente = 101 WHERE sequencial_pedido = 1001;"
+        "UPDATE kovra_ven.romaneio SET polyline_roteirizador = 'ruvnCbas{Gn}@n}@' "
+        "WHERE sequencial_romaneio = 901;"
+        "UPDATE kovra_ven.romaneio SET polyline_roteirizador = 'não é um caminho' "
+        "WHERE sequencial_romaneio = 902;"_s);
+    DefineEmpresaSessao(t.banco(), 5);
+    TF_IntegracaoPedidosRoteirizacao tela(t.banco());
+    tela.show();
+    tela.pgPedidos->setCurrentWidget(tela.tabPedidoRoteirizado);
+    tela.B_Localizar->click();
+    QTemporaryDir pasta;
+    RespostasPreDefinidas respostas;
+    respostas.arquivos = {pasta.filePath(u"rota.geojson"_s)};
+    bool aberta = false;
+    respostas.aoAbrirJanela = [&](QDialog &janela) {
+        auto *detalhes = qobject_cast<TF_RoteirizadosDetalhes *>(&janela);
+        ASSERT_NE(detalhes, nullptr);
+        aberta = true;
+        detalhes->resize(1300, 700);
+        QApplication::processEvents();
+        MapaRota *mapa = detalhes->mapaRota;
+        ASSERT_EQ(mapa->rota().romaneio, 901);
+        mapa->grab();
+        const MapaRota::Desenho desenho = mapa->ultimoDesenho();
+        EXPECT_EQ(desenho.marcadores, 2);
+        EXPECT_TRUE(desenho.deposito);
+        EXPECT_EQ(desenho.pontosCaminho, 2);
+        EXPECT_TRUE(QRectF(mapa->rect()).contains(desenho.caixaCaminho)) << desenho.caixaCaminho.width();
+        EXPECT_GT(desenho.caixaCaminho.width(), 20); // the whole route fills the map, not a dot
+        EXPECT_TRUE(detalhes->lblSemCoordenadas->text().contains(u"3. pedido 1001"_s))
+            << detalhes->lblSemCoordenadas->text().toStdString();
+
+        // the map chooses the order, the grid chooses the delivery
+        const auto ponto = mapa->posicaoNaTela(1002);
+        ASSERT_TRUE(ponto.has_value());
+        QTest::mouseClick(mapa, Qt::LeftButton, {}, ponto->toPoint());
+        QTableView *pedidos = detalhes->cxGridPedidosDBTableView2;
+        ASSERT_GE(detalhes->linhaPedidoAtual(), 0);
+        EXPECT_EQ(pedidos->model()->index(detalhes->linhaPedidoAtual(), DetalhesRoteirizacao::cPedido).data(),
+                  QVariant(1002));
+        pedidos->setCurrentIndex(pedidos->model()->index(0, DetalhesRoteirizacao::cPedido));
+        EXPECT_EQ(mapa->pedidoSelecionado(),
+                  pedidos->model()->index(0, DetalhesRoteirizacao::cPedido).data().toLongLong());
+
+        // zoom and back to the whole route from the keyboard
+        const double inteira = mapa->vista().escala;
+        QTest::keyClick(mapa, Qt::Key_Plus);
+        EXPECT_GT(mapa->vista().escala, inteira);
+        QTest::keyClick(mapa, Qt::Key_Home);
+        EXPECT_DOUBLE_EQ(mapa->vista().escala, inteira);
+
+        detalhes->btnExportarGeoJson->click();
+        QFile geojson(pasta.filePath(u"rota.geojson"_s));
+        ASSERT_TRUE(geojson.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(geojson.readAll().contains("\"pedido\":1002"));
+
+        QPrinter impressora(QPrinter::HighResolution);
+        impressora.setOutputFormat(QPrinter::PdfFormat);
+        impressora.setOutputFileName(pasta.filePath(u"rota.pdf"_s));
+        EXPECT_EQ(imprimeRota(*mapa, impressora), 1);
+        QFile pdf(impressora.outputFileName());
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        const QByteArray impresso = pdf.readAll();
+        EXPECT_TRUE(pdfMostra(impresso, u"Rota do romaneio 901"_s));
+        EXPECT_TRUE(pdfMostra(impresso, u"sem coordenadas"_s));
+
+        // the next manifest: its path cannot be read, so none is drawn and the map says why
+        detalhes->cxGridPedidosDBTableView->setCurrentIndex(
+            detalhes->cxGridPedidosDBTableView->model()->index(1, DetalhesRoteirizacao::cRomaneio));
+        EXPECT_EQ(mapa->rota().romaneio, 902);
+        EXPECT_TRUE(mapa->rota().caminhoIlegivel);
+        mapa->grab();
+        EXPECT_EQ(mapa->ultimoDesenho().pontosCaminho, 0);
+    };
+    tela.btnDetalhesRota->click();
+    EXPECT_TRUE(aberta);
 }
 
 } // namespace
