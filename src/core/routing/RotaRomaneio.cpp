@@ -220,15 +220,54 @@ void gravaGeoJsonRota(const RotaRomaneio &rota, const QString &caminho) {
 std::vector<QPointF> reduzCaminho(const std::vector<QPointF> &pontos, double tolerancia) {
     if (pontos.size() <= 2)
         return pontos;
-    std::vector<QPointF> reduzido;
-    reduzido.reserve(std::min<size_t>(pontos.size(), 4096));
-    reduzido.push_back(pontos.front());
+    // First the points closer than the tolerance to the last one kept (cheap, and most of them when the
+    // path is seen from afar)...
+    std::vector<QPointF> proximos;
+    proximos.reserve(std::min<size_t>(pontos.size(), 8192));
+    proximos.push_back(pontos.front());
     const double limite = tolerancia * tolerancia;
     for (size_t i = 1; i + 1 < pontos.size(); ++i) {
-        const QPointF d = pontos[i] - reduzido.back();
+        const QPointF d = pontos[i] - proximos.back();
         if (d.x() * d.x() + d.y() * d.y() >= limite)
-            reduzido.push_back(pontos[i]);
+            proximos.push_back(pontos[i]);
     }
-    reduzido.push_back(pontos.back());
+    proximos.push_back(pontos.back());
+    // ... then those that stray less than the tolerance from the line between the points kept around them
+    // (Douglas-Peucker): a straight or gently curving stretch needs only its ends.
+    std::vector<char> mantido(proximos.size(), 0);
+    mantido.front() = mantido.back() = 1;
+    std::vector<std::pair<size_t, size_t>> trechos{{0, proximos.size() - 1}};
+    while (!trechos.empty()) {
+        const auto [inicio, fim] = trechos.back();
+        trechos.pop_back();
+        const QPointF a = proximos[inicio], b = proximos[fim];
+        const QPointF ab = b - a;
+        const double comprimento2 = ab.x() * ab.x() + ab.y() * ab.y();
+        double maior = -1;
+        size_t escolhido = inicio;
+        for (size_t i = inicio + 1; i < fim; ++i) {
+            const QPointF ap = proximos[i] - a;
+            double distancia2;
+            if (comprimento2 == 0) {
+                distancia2 = ap.x() * ap.x() + ap.y() * ap.y();
+            } else {
+                const double vetorial = ab.x() * ap.y() - ab.y() * ap.x();
+                distancia2 = vetorial * vetorial / comprimento2;
+            }
+            if (distancia2 > maior) {
+                maior = distancia2;
+                escolhido = i;
+            }
+        }
+        if (maior > limite) {
+            mantido[escolhido] = 1;
+            trechos.emplace_back(inicio, escolhido);
+            trechos.emplace_back(escolhido, fim);
+        }
+    }
+    std::vector<QPointF> reduzido;
+    for (size_t i = 0; i < proximos.size(); ++i)
+        if (mantido[i])
+            reduzido.push_back(proximos[i]);
     return reduzido;
 }

@@ -62,6 +62,7 @@ QByteArray geoJsonRota(const RotaRomaneio &rota);
 // Writes it to the file the operator named (replacing it), whole or not at all; raises Erro on failure.
 void gravaGeoJsonRota(const RotaRomaneio &rota, const QString &caminho);
 
-// A path ready to be drawn at a resolution: points closer than `tolerancia` to the last point kept are
-// dropped (the first and the last always stay), so a long path costs what the screen can show of it.
+// A path ready to be drawn at a resolution: the points that add less than `tolerancia` to the drawing
+// (closer than that to the last point kept, or straying less than that from the line between their kept
+// neighbours) are dropped; the first and the last always stay. A long path costs what the screen can show.
 std::vector<QPointF> reduzCaminho(const std::vector<QPointF> &pontos, double tolerancia);

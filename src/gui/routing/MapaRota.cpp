@@ -157,26 +157,47 @@ void MapaRota::pinta(QPainter &pintor, const QRectF &area, const Vista &vista) c
     pintor.setRenderHint(QPainter::Antialiasing);
     const double unidade = std::max(1.0, area.height() / 600); // thicker lines on a printed page
 
-    // The path, reduced to what the area can show: a point closer than a pixel to the last one adds
-    // nothing to the drawing.
+    // The path, only the stretches inside the area, each reduced to what the area can show: a point that
+    // adds less than a pixel to the drawing is left out.
     if (m_caminho.size() >= 2) {
-        std::vector<QPointF> tela;
-        tela.reserve(m_caminho.size());
-        for (const QPointF &p : m_caminho)
-            tela.push_back(paraTela(p, area, vista));
-        const std::vector<QPointF> reduzido = reduzCaminho(tela, 1.0);
+        const double caneta = 3 * unidade;
+        const QRectF visivel = area.adjusted(-caneta, -caneta, caneta, caneta);
         pintor.setPen(
-            QPen(QColor(0x1f, 0x5f, 0xbf, 220), 3 * unidade, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        pintor.drawPolyline(reduzido.data(), static_cast<int>(reduzido.size()));
-        m_desenho.pontosCaminho = static_cast<int>(reduzido.size());
-        double x0 = reduzido[0].x(), x1 = x0, y0 = reduzido[0].y(), y1 = y0;
-        for (const QPointF &p : reduzido) {
-            x0 = std::min(x0, p.x());
-            x1 = std::max(x1, p.x());
-            y0 = std::min(y0, p.y());
-            y1 = std::max(y1, p.y());
+            QPen(QColor(0x1f, 0x5f, 0xbf, 220), caneta, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        std::vector<QPointF> trecho;
+        double x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        auto desenhaTrecho = [&] {
+            if (trecho.size() < 2) {
+                trecho.clear();
+                return;
+            }
+            const std::vector<QPointF> reduzido = reduzCaminho(trecho, 1.0);
+            pintor.drawPolyline(reduzido.data(), static_cast<int>(reduzido.size()));
+            for (const QPointF &p : reduzido) {
+                const bool primeiro = m_desenho.pontosCaminho++ == 0;
+                x0 = primeiro ? p.x() : std::min(x0, p.x());
+                x1 = primeiro ? p.x() : std::max(x1, p.x());
+                y0 = primeiro ? p.y() : std::min(y0, p.y());
+                y1 = primeiro ? p.y() : std::max(y1, p.y());
+            }
+            trecho.clear();
+        };
+        QPointF anterior = paraTela(m_caminho.front(), area, vista);
+        for (size_t i = 1; i < m_caminho.size(); ++i) {
+            const QPointF atual = paraTela(m_caminho[i], area, vista);
+            // A segment is drawn when its box meets the area; a run of them is one stretch.
+            if (visivel.intersects(QRectF(anterior, atual).normalized().adjusted(-1, -1, 1, 1))) {
+                if (trecho.empty())
+                    trecho.push_back(anterior);
+                trecho.push_back(atual);
+            } else {
+                desenhaTrecho();
+            }
+            anterior = atual;
         }
-        m_desenho.caixaCaminho = QRectF(QPointF(x0, y0), QPointF(x1, y1));
+        desenhaTrecho();
+        if (m_desenho.pontosCaminho > 0)
+            m_desenho.caixaCaminho = QRectF(QPointF(x0, y0), QPointF(x1, y1));
     }
 
     QFont fonte = pintor.font();

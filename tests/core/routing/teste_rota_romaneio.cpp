@@ -57,14 +57,22 @@ TEST(Polilinha, CoordenadasEmTexto) {
 }
 
 TEST(Polilinha, CaminhoReduzidoAResolucao) {
-    // 20,000 points a hundredth of a pixel apart: a pixel apart once reduced, both ends kept
-    std::vector<QPointF> pontos;
+    // 20,000 points a hundredth of a pixel apart on a line: its two ends are the whole drawing
+    std::vector<QPointF> reta;
     for (int i = 0; i < 20000; ++i)
-        pontos.emplace_back(i * 0.01, 5);
-    const auto reduzido = reduzCaminho(pontos, 1.0);
-    EXPECT_NEAR(double(reduzido.size()), 201, 2);
-    EXPECT_EQ(reduzido.front(), pontos.front());
-    EXPECT_EQ(reduzido.back(), pontos.back());
+        reta.emplace_back(i * 0.01, 5);
+    EXPECT_EQ(reduzCaminho(reta, 1.0), (std::vector<QPointF>{reta.front(), reta.back()}));
+    // a zigzag of 3 pixels keeps every corner; one of half a pixel is a line
+    for (const auto &[amplitude, esperados] : {std::pair{3.0, 11u}, {0.5, 2u}}) {
+        std::vector<QPointF> ziguezague;
+        for (int i = 0; i <= 1000; ++i)
+            ziguezague.emplace_back(i * 0.1, (i / 100) % 2 ? amplitude : 0.0);
+        const auto reduzido = reduzCaminho(ziguezague, 1.0);
+        EXPECT_GE(reduzido.size(), esperados) << amplitude;
+        EXPECT_LE(reduzido.size(), 2 * esperados) << amplitude;
+        EXPECT_EQ(reduzido.front(), ziguezague.front());
+        EXPECT_EQ(reduzido.back(), ziguezague.back());
+    }
 }
 
 class Rota : public ::testing::Test {
