@@ -1,6 +1,7 @@
 #include "routing/TF_RoteirizadosDetalhes.h"
 
 #include "common/Configuracao.h"
+#include "routing/FundoLadrilhos.h"
 #include "routing/MapaRota.h"
 #include "routing/Planejador.h"
 
@@ -136,6 +137,13 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
     mapaRota->setToolTip(
         QStringLiteral("Roda do mouse ou + e -: zoom; arrastar ou setas: mover; Home: a rota "
                        "inteira; clique numa entrega: o pedido"));
+    // The map's background of tiles, only when the settings name a tile server.
+    if (const ConfiguracaoLadrilhos ladrilhos = ConfiguracaoLadrilhos::de(Configuracao());
+        ladrilhos.ativa()) {
+        auto *fundo = new FundoLadrilhos(ladrilhos, QString(), this);
+        connect(fundo, &FundoLadrilhos::chegou, mapaRota, qOverload<>(&QWidget::update));
+        mapaRota->defineFundo(fundo->fundo());
+    }
     lblSemCoordenadas = new QLabel(pnlMapa);
     lblSemCoordenadas->setObjectName(QStringLiteral("lblSemCoordenadas"));
     lblSemCoordenadas->setWordWrap(true);

@@ -4,18 +4,24 @@
 #include "BancoTeste.h"
 #include "Fixture.h"
 #include "LeitorPdf.h"
+#include "ServicoSimulado.h"
+#include "common/Configuracao.h"
 #include "common/InteracaoDialogos.h"
 #include "common/bd/RotinasBanco.h"
+#include "routing/FundoLadrilhos.h"
 #include "routing/MapaRota.h"
 #include "routing/TF_IntegracaoPedidosRoteirizacao.h"
 #include "routing/TF_RoteirizadosDetalhes.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -262,6 +268,76 @@ TEST_F(TelaDetalhes, MapaDaRotaDoRomaneio) {
     };
     tela.btnDetalhesRota->click();
     EXPECT_TRUE(aberta);
+}
+
+// The tiles of a tile server under the route: fetched in the background over TLS, drawn once arrived and
+// kept on disk within the folder's limit; a map opened later draws them from the disk alone; a server that
+// the certificate rules refuse gives the plain background. Without a tile server the settings give none.
+TEST(FundoMapa, LadrilhosBaixadosGuardadosEDesenhados) {
+    EXPECT_FALSE(ConfiguracaoLadrilhos::de(Configuracao(u"/nao/existe.ini"_s)).ativa());
+    ServicoSimulado servico;
+    QTemporaryDir pasta;
+    ConfiguracaoLadrilhos configuracao;
+    configuracao.modelo = servico.urlBase() + u"/mapa/{z}/{x}/{y}.png"_s;
+    configuracao.atribuicao = u"Mapa de teste"_s;
+    configuracao.pasta = pasta.path();
+    configuracao.limiteBytes = 40 * 1024;
+    RotaRomaneio rota;
+    rota.romaneio = 1;
+    rota.paradas.push_back({1, 10, 100, u"Cliente"_s, 1, PontoGeo{-23.55, -46.63}});
+    rota.paradas.push_back({2, 11, 100, u"Cliente"_s, 1, PontoGeo{-23.60, -46.70}});
+
+    auto desenha = [&](FundoLadrilhos &fundo, int esperados) {
+        MapaRota mapa;
+        mapa.resize(600, 400);
+        mapa.defineFundo(fundo.fundo());
+        mapa.mostra(rota);
+        QSignalSpy chegadas(&fundo, &FundoLadrilhos::chegou);
+        mapa.grab();
+        for (int espera = 0; espera < 100 && fundo.pendentes() > 0; ++espera)
+            chegadas.wait(100);
+        mapa.grab();
+        EXPECT_GE(fundo.desenhados(), esperados);
+    };
+    {
+        FundoLadrilhos fundo(configuracao, ServicoSimulado::caCertificados());
+        desenha(fundo, 4); // 600x400 pixels take at least four 256-pixel tiles
+    }
+    auto guardados = [&](qint64 &total) {
+        total = 0;
+        int n = 0;
+        for (QDirIterator it(pasta.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext(); ++n)
+            total += QFileInfo(it.next()).size();
+        return n;
+    };
+    qint64 total = 0;
+    const int baixados = guardados(total);
+    EXPECT_GE(baixados, 4);
+    // the folder over its limit gives up its oldest tiles
+    configuracao.limiteBytes = total / 2;
+    LadrilhosMapa(configuracao).limitaPasta();
+    const int restantes = guardados(total);
+    EXPECT_LE(total, configuracao.limiteBytes);
+    EXPECT_GE(restantes, 1);
+    EXPECT_LT(restantes, baixados);
+    {
+        // the server gone: what is on the disk is drawn without the network
+        ConfiguracaoLadrilhos semServidor = configuracao;
+        semServidor.modelo = u"https://127.0.0.1:1/{z}/{x}/{y}.png"_s;
+        FundoLadrilhos fundo(semServidor, ServicoSimulado::caCertificados());
+        desenha(fundo, 1);
+    }
+    {
+        // a server whose certificate the rules refuse: no tile, the plain background
+        ServicoSimulado naoConfiavel({}, ServicoSimulado::Certificado::NaoConfiavel);
+        ConfiguracaoLadrilhos outra = configuracao;
+        outra.modelo = naoConfiavel.urlBase() + u"/mapa/{z}/{x}/{y}.png"_s;
+        QTemporaryDir outraPasta;
+        outra.pasta = outraPasta.path();
+        FundoLadrilhos fundo(outra, ServicoSimulado::caCertificados());
+        desenha(fundo, 0);
+        EXPECT_EQ(fundo.desenhados(), 0);
+    }
 }
 
 } // namespace
