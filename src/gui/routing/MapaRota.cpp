@@ -246,7 +246,9 @@ void MapaRota::pinta(QPainter &pintor, const QRectF &area, const Vista &vista) c
                     Qt::AlignLeft | Qt::AlignBottom,
                     metros >= 1000 ? u"%1 km"_s.arg(metros / 1000) : u"%1 m"_s.arg(metros));
     if (m_fundo.pinta && !m_fundo.atribuicao.isEmpty()) {
-        const QRectF caixa(area.right() - 360 * unidade, area.bottom() - 16 * unidade, 356 * unidade,
+        const double largura =
+            QFontMetricsF(pintor.font()).horizontalAdvance(m_fundo.atribuicao) + 8 * unidade;
+        const QRectF caixa(area.right() - largura - 2 * unidade, area.bottom() - 16 * unidade, largura,
                            14 * unidade);
         pintor.fillRect(caixa, QColor(255, 255, 255, 190));
         pintor.drawText(caixa, Qt::AlignRight | Qt::AlignVCenter, m_fundo.atribuicao);
