@@ -82,20 +82,7 @@ protected:
         carregaFixture(t, u"sql/base_pedidos.sql"_s);
         carregaFixture(t, u"sql/base_retorno.sql"_s);
         carregaFixture(t, u"sql/base_detalhes.sql"_s);
-        // Manifest 901 delivers 1003, 1002, 1001: 1002 at its delivery place, 1001 to a client without
-        // coordinates; the company's depot is known; the planner drew two points.
-        t.executa(
-            u"UPDATE kovra_fis.empresa SET latitude = '-23.5', longitude = '-46.6' WHERE codigo_empresa = 5;"
-            "UPDATE kovra_fin.cliente SET latitude = '-23,5505', longitude = '-46,6333', "
-            "razao_social = 'Mercado \"Central\" Ltda' WHERE codigo_cliente = 100;"
-            "UPDATE kovra_fin.local_entrega SET latitude = '-22.8970', longitude = '-43.1800' "
-            "WHERE sequencial_local_entrega = 10;"
-            "UPDATE kovra_ven.pedido SET sequencial_local_entrega = 10 WHERE sequencial_pedido = 1002;"
-            "UPDATE kovra_ven.pedido SET codigo_cliente = 101 WHERE sequencial_pedido = 1001;"
-            "UPDATE kovra_ven.romaneio SET polyline_roteirizador = 'ruvnCbas{Gn}@n}@' "
-            "WHERE sequencial_romaneio = 901;"
-            "UPDATE kovra_ven.romaneio SET polyline_roteirizador = 'não é um caminho' "
-            "WHERE sequencial_romaneio = 902;"_s);
+        carregaFixture(t, u"sql/base_rota.sql"_s);
     }
 };
 
@@ -112,7 +99,7 @@ TEST_F(Rota, ParadasNaOrdemDeEntregaComSeusLugares) {
     EXPECT_EQ(rota.paradas[2].pedido, 1001);
     EXPECT_EQ(rota.paradas[2].sequencia, 3);
     EXPECT_DOUBLE_EQ(rota.paradas[0].posicao->latitude, -23.5505); // the client's place
-    EXPECT_DOUBLE_EQ(rota.paradas[1].posicao->latitude, -22.897);  // the delivery place before the client's
+    EXPECT_DOUBLE_EQ(rota.paradas[1].posicao->latitude, -23.56);   // the delivery place before the client's
     ASSERT_EQ(rota.paradasSemPosicao().size(), 1u);                // never guessed
     EXPECT_EQ(rota.paradasSemPosicao()[0].pedido, 1001);
     EXPECT_DOUBLE_EQ(rota.paradas[0].peso, 10);
@@ -142,7 +129,7 @@ TEST_F(Rota, GeoJsonLidoDeVolta) {
     EXPECT_EQ(primeira["properties"]["cliente"], "Mercado \"Central\" Ltda");
     EXPECT_DOUBLE_EQ(primeira["properties"]["peso"].get<double>(), 10);
     EXPECT_EQ(features[3]["properties"]["pedido"], 1002);
-    EXPECT_NEAR(features[3]["geometry"]["coordinates"][1].get<double>(), -22.897, 1e-9);
+    EXPECT_NEAR(features[3]["geometry"]["coordinates"][1].get<double>(), -23.56, 1e-9);
 }
 
 } // namespace

@@ -43,6 +43,28 @@ protected:
         carregaFixture(t, u"sql/base_detalhes.sql"_s);
         t.executa(u"UPDATE kovra_ven.retorno_roteirizador SET data_importacao = LOCALTIMESTAMP(0)"_s);
     }
+
+    // Opens "Pedidos Detalhes" from company 5's imported-route list, as the operator does, and hands the
+    // window to `acao` while it is up.
+    void abreDetalhes(RespostasPreDefinidas &respostas,
+                      const std::function<void(TF_RoteirizadosDetalhes *)> &acao) {
+        DefineEmpresaSessao(t.banco(), 5);
+        TF_IntegracaoPedidosRoteirizacao tela(t.banco());
+        tela.show();
+        tela.pgPedidos->setCurrentWidget(tela.tabPedidoRoteirizado);
+        tela.B_Localizar->click();
+        ASSERT_EQ(tela.qryRetorno.rowCount(), 1);
+        ASSERT_TRUE(tela.btnDetalhesRota->isEnabled());
+        bool aberta = false;
+        respostas.aoAbrirJanela = [&](QDialog &janela) {
+            auto *detalhes = qobject_cast<TF_RoteirizadosDetalhes *>(&janela);
+            ASSERT_NE(detalhes, nullptr);
+            aberta = true;
+            acao(detalhes);
+        };
+        tela.btnDetalhesRota->click();
+        EXPECT_TRUE(aberta);
+    }
 };
 
 TEST_F(TelaDetalhes, ColunasPorParametrosEMarcaPelaCaixa) {
@@ -56,20 +78,8 @@ TEST_F(TelaDetalhes, ColunasPorParametrosEMarcaPelaCaixa) {
             u"UPDATE kovra_ven.parametros SET layout_exportacao_dados = %1, roteirizacao_crossdocking = %2 "
             "WHERE codigo_empresa = 5"_s.arg(c.layout)
                 .arg(c.crossDocking));
-        DefineEmpresaSessao(t.banco(), 5);
-        TF_IntegracaoPedidosRoteirizacao tela(t.banco());
-        tela.show();
-        tela.pgPedidos->setCurrentWidget(tela.tabPedidoRoteirizado);
-        tela.B_Localizar->click();
-        ASSERT_EQ(tela.qryRetorno.rowCount(), 1);
-        ASSERT_TRUE(tela.btnDetalhesRota->isEnabled());
-
         RespostasPreDefinidas respostas;
-        bool aberta = false;
-        respostas.aoAbrirJanela = [&](QDialog &janela) {
-            auto *detalhes = qobject_cast<TF_RoteirizadosDetalhes *>(&janela);
-            ASSERT_NE(detalhes, nullptr);
-            aberta = true;
+        abreDetalhes(respostas, [&](TF_RoteirizadosDetalhes *detalhes) {
             EXPECT_EQ(detalhes->windowTitle(), u"Pedidos Detalhes"_s);
             EXPECT_EQ(detalhes->lblRetorno->text(), u"Retorno: 50"_s);
             QTableView *grade = detalhes->cxGridPedidosDBTableView;
@@ -89,9 +99,7 @@ TEST_F(TelaDetalhes, ColunasPorParametrosEMarcaPelaCaixa) {
                 QStringList{u"Não é possível selecionar um Romaneio com o carregamento já iniciado!"_s});
             grade->clicked(grade->model()->index(0, DetalhesRoteirizacao::cCrossDocking));
             detalhes->b_InverterSelecao->click();
-        };
-        tela.btnDetalhesRota->click();
-        EXPECT_TRUE(aberta);
+        });
         if (c.marca) {
             // 901 ticked then inverted; 902 inverted to marked; 903 untouched.
             EXPECT_EQ(
@@ -111,17 +119,8 @@ TEST_F(TelaDetalhes, PedidosComTitulosPropriosEPosicaoMantida) {
               "WHERE codigo_empresa = 5;"
               "UPDATE kovra_ven.pedido SET valor = 1234.5, data_emissao = DATE '2024-05-02' "
               "WHERE sequencial_pedido = 1005"_s);
-    DefineEmpresaSessao(t.banco(), 5);
-    TF_IntegracaoPedidosRoteirizacao tela(t.banco());
-    tela.show();
-    tela.pgPedidos->setCurrentWidget(tela.tabPedidoRoteirizado);
-    tela.B_Localizar->click();
     RespostasPreDefinidas respostas;
-    bool aberta = false;
-    respostas.aoAbrirJanela = [&](QDialog &janela) {
-        auto *detalhes = qobject_cast<TF_RoteirizadosDetalhes *>(&janela);
-        ASSERT_NE(detalhes, nullptr);
-        aberta = true;
+    abreDetalhes(respostas, [&](TF_RoteirizadosDetalhes *detalhes) {
         QTableView *romaneios = detalhes->cxGridPedidosDBTableView;
         QTableView *pedidos = detalhes->cxGridPedidosDBTableView2;
         auto titulos = [](QTableView *g) {
@@ -170,9 +169,7 @@ TEST_F(TelaDetalhes, PedidosComTitulosPropriosEPosicaoMantida) {
         // one Escape from the manifest grid closes the window
         QTest::keyClick(romaneios, Qt::Key_Escape);
         EXPECT_FALSE(detalhes->isVisible());
-    };
-    tela.btnDetalhesRota->click();
-    EXPECT_TRUE(aberta);
+    });
     // "Desmarcar Todos" touched only 902, the manifest it unmarked (its sequence reversed back): 901,
     // never marked, keeps its loading sequence
     EXPECT_EQ(t.valor(u"SELECT string_agg(sequencial_pedido || ':' || ordem_carregamento, ' ' ORDER BY "
@@ -185,31 +182,11 @@ TEST_F(TelaDetalhes, PedidosComTitulosPropriosEPosicaoMantida) {
 // numbered, the others listed, the path in view; a click on a delivery chooses its order and the other way
 // round; a path that cannot be read is said, not drawn; the route is written as GeoJSON and printed.
 TEST_F(TelaDetalhes, MapaDaRotaDoRomaneio) {
-    t.executa(
-        u"UPDATE kovra_fis.empresa SET latitude = '-23.5', longitude = '-46.6' WHERE codigo_empresa = 5;"
-        "UPDATE kovra_fin.cliente SET latitude = '-23.5505', longitude = '-46.6333' "
-        "WHERE codigo_cliente = 100;"
-        "UPDATE kovra_fin.local_entrega SET latitude = '-23.56', longitude = '-46.65' "
-        "WHERE sequencial_local_entrega = 10;"
-        "UPDATE kovra_ven.pedido SET sequencial_local_entrega = 10 WHERE sequencial_pedido = 1002;"
-        "UPDATE kovra_ven.pedido SET codigo_cliente = 101 WHERE sequencial_pedido = 1001;"
-        "UPDATE kovra_ven.romaneio SET polyline_roteirizador = 'ruvnCbas{Gn}@n}@' "
-        "WHERE sequencial_romaneio = 901;"
-        "UPDATE kovra_ven.romaneio SET polyline_roteirizador = 'não é um caminho' "
-        "WHERE sequencial_romaneio = 902;"_s);
-    DefineEmpresaSessao(t.banco(), 5);
-    TF_IntegracaoPedidosRoteirizacao tela(t.banco());
-    tela.show();
-    tela.pgPedidos->setCurrentWidget(tela.tabPedidoRoteirizado);
-    tela.B_Localizar->click();
+    carregaFixture(t, u"sql/base_rota.sql"_s);
     QTemporaryDir pasta;
     RespostasPreDefinidas respostas;
     respostas.arquivos = {pasta.filePath(u"rota.geojson"_s)};
-    bool aberta = false;
-    respostas.aoAbrirJanela = [&](QDialog &janela) {
-        auto *detalhes = qobject_cast<TF_RoteirizadosDetalhes *>(&janela);
-        ASSERT_NE(detalhes, nullptr);
-        aberta = true;
+    abreDetalhes(respostas, [&](TF_RoteirizadosDetalhes *detalhes) {
         detalhes->resize(1300, 700);
         QApplication::processEvents();
         MapaRota *mapa = detalhes->mapaRota;
@@ -265,9 +242,7 @@ TEST_F(TelaDetalhes, MapaDaRotaDoRomaneio) {
         EXPECT_TRUE(mapa->rota().caminhoIlegivel);
         mapa->grab();
         EXPECT_EQ(mapa->ultimoDesenho().pontosCaminho, 0);
-    };
-    tela.btnDetalhesRota->click();
-    EXPECT_TRUE(aberta);
+    });
 }
 
 // The tiles of a tile server under the route: fetched in the background over TLS, drawn once arrived and
