@@ -82,7 +82,8 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
     setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
     setWindowTitle(QStringLiteral("Pedidos Detalhes"));
     resize(1100, 640);
-    qryRomaneios.defineRegional(Configuracao().regional());
+    const Configuracao configuracao;
+    qryRomaneios.defineRegional(configuracao.regional());
 
     lblRetorno = new QLabel(this);
     lblRetorno->setObjectName(QStringLiteral("lblRetorno"));
@@ -138,8 +139,7 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
         QStringLiteral("Roda do mouse ou + e -: zoom; arrastar ou setas: mover; Home: a rota "
                        "inteira; clique numa entrega: o pedido"));
     // The map's background of tiles, only when the settings name a tile server.
-    if (const ConfiguracaoLadrilhos ladrilhos = ConfiguracaoLadrilhos::de(Configuracao());
-        ladrilhos.ativa()) {
+    if (const ConfiguracaoLadrilhos ladrilhos = ConfiguracaoLadrilhos::de(configuracao); ladrilhos.ativa()) {
         auto *fundo = new FundoLadrilhos(ladrilhos, QString(), this);
         connect(fundo, &FundoLadrilhos::chegou, mapaRota, qOverload<>(&QWidget::update));
         mapaRota->defineFundo(fundo->fundo());
@@ -164,7 +164,6 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
 
     layoutConteudo()->addWidget(lblRetorno);
     layoutConteudo()->addWidget(pnlRota, 1);
-
     layoutConteudo()->addWidget(pnlBotoesSelecao);
 
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
