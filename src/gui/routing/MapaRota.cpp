@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QWheelEvent>
