@@ -1,8 +1,10 @@
 // Opening the pending list with 20,000 orders and 100,000 items in the period, against the database's own
 // execution time of the same statement; the list's resident memory; the selection buttons over 20,000
-// shown rows. Prints the figures and the ratios of one run.
+// shown rows. Prints the figures and the ratios of one run, medians of its rounds; exit code 2 when one is
+// past its limit.
 
 #include "BancoBench.h"
+#include "Medidas.h"
 #include "common/Configuracao.h"
 #include "common/GradeLista.h"
 #include "common/bd/BancoDados.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QTableView>
 #include <cstdio>
+#include <vector>
 
 namespace {
 long rssKb() {
@@ -54,24 +57,27 @@ int main(int argc, char **argv) {
     const QDate dia(2026, 12, 10);
     const QString sql = sqlListaPedidos(TipoListaPedidos::Pendentes);
 
-    double melhorBanco = 1e18, melhorLista = 1e18;
+    // Rounds interleaved, so that the load of the shared machine weighs on both alike; medians.
+    constexpr int rodadas = 5;
+    std::vector<double> execucoes, aberturas;
     long memoria = 0;
     int linhas = 0;
-    for (int rodada = 0; rodada < 3; ++rodada) {
-        melhorBanco = std::min(melhorBanco, execucaoNoBanco(banco, sql, dia));
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        execucoes.push_back(execucaoNoBanco(banco, sql, dia));
         const long antes = rssKb();
         ListaPedidos lista(TipoListaPedidos::Pendentes);
         QElapsedTimer relogio;
         relogio.start();
         lista.abre(banco, 1, dia, dia);
-        melhorLista = std::min(melhorLista, relogio.nsecsElapsed() / 1e6);
+        aberturas.push_back(relogio.nsecsElapsed() / 1e6);
         memoria = std::max(memoria, rssKb() - antes);
         linhas = lista.rowCount();
     }
-    std::printf("pending list: %d orders\n", linhas);
-    std::printf("  database execution (EXPLAIN ANALYZE): %8.1f ms\n", melhorBanco);
-    std::printf("  opening the list:                     %8.1f ms  ratio %.2f (limit 1.5)\n", melhorLista,
-                melhorLista / melhorBanco);
+    const double execucao = mediana(execucoes), abertura = mediana(aberturas);
+    std::printf("pending list: %d orders, medians of %d rounds\n", linhas, rodadas);
+    std::printf("  database execution (EXPLAIN ANALYZE): %8.1f ms\n", execucao);
+    std::printf("  opening the list:                     %8.1f ms  ratio %.2f (limit 1.15)\n", abertura,
+                abertura / execucao);
     std::printf("  resident memory of the list:          %8.1f MB (limit 100)\n", memoria / 1024.0);
 
     ListaPedidos lista(TipoListaPedidos::Pendentes);
@@ -91,5 +97,5 @@ int main(int argc, char **argv) {
     }
     std::printf("  selection buttons over %d shown rows: %8.1f ms worst (limit 50)\n",
                 grade.filtro()->rowCount(), pior);
-    return 0;
+    return abertura / execucao <= 1.15 && memoria <= 100 * 1024 && pior <= 50 ? 0 : 2;
 }
