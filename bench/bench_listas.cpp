@@ -15,8 +15,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSqlDriver>
 #include <QTableView>
 #include <cstdio>
+#include <libpq-fe.h>
 #include <vector>
 
 namespace {
@@ -29,15 +31,17 @@ long rssKb() {
     return 0;
 }
 
-double execucaoNoBanco(const BancoDados &banco, const QString &sql, const QDate &dia) {
-    // The server's own execution time of the statement, as EXPLAIN ANALYZE measures it (EXPLAIN cannot be
-    // prepared, so the benchmark's fixed values are written into the text).
-    QString texto = sql;
+// The statement with the benchmark's fixed values written into its text (EXPLAIN cannot be prepared).
+QString comLiterais(QString sql, const QDate &dia) {
     const QString literal = QLatin1Char('\'') + dia.toString(Qt::ISODate) + QLatin1Char('\'');
-    texto.replace(QLatin1String(":CODIGO_EMPRESA"), QLatin1String("1"))
+    return sql.replace(QLatin1String(":CODIGO_EMPRESA"), QLatin1String("1"))
         .replace(QLatin1String(":DATA_INICIAL"), literal)
         .replace(QLatin1String(":DATA_FINAL"), literal);
-    Consulta c(banco, QStringLiteral("EXPLAIN (ANALYZE, TIMING OFF, FORMAT JSON) ") + texto);
+}
+
+double execucaoNoBanco(const BancoDados &banco, const QString &sql, const QDate &dia) {
+    // The server's own execution time of the statement, as EXPLAIN ANALYZE measures it.
+    Consulta c(banco, QStringLiteral("EXPLAIN (ANALYZE, TIMING OFF, FORMAT JSON) ") + comLiterais(sql, dia));
     c.executa();
     c.proxima();
     const QString json = c.valor(0).toString();
@@ -47,6 +51,25 @@ double execucaoNoBanco(const BancoDados &banco, const QString &sql, const QDate 
         .section(QLatin1Char('\n'), 0, 0)
         .trimmed()
         .toDouble();
+}
+// The same statement fetched bare through libpq on the same session, every value read as text: what
+// the server's execution, its output of the rows and their transfer cost, with no list built.
+double buscaNua(const BancoDados &banco, const QString &sql, const QDate &dia) {
+    const QVariant handle = banco.db().driver()->handle();
+    PGconn *conexao = *static_cast<PGconn *const *>(handle.constData());
+    const QByteArray texto = comLiterais(sql, dia).toUtf8();
+    QElapsedTimer relogio;
+    relogio.start();
+    PGresult *r = PQexec(conexao, texto.constData());
+    qint64 bytes = 0;
+    for (int l = 0; l < PQntuples(r); ++l)
+        for (int c = 0; c < PQnfields(r); ++c)
+            bytes += PQgetlength(r, l, c) + (PQgetvalue(r, l, c)[0] != 0);
+    const double ms = relogio.nsecsElapsed() / 1e6;
+    if (PQresultStatus(r) != PGRES_TUPLES_OK || bytes == 0)
+        std::fprintf(stderr, "bare fetch failed: %s\n", PQresultErrorMessage(r));
+    PQclear(r);
+    return ms;
 }
 } // namespace
 
@@ -59,11 +82,12 @@ int main(int argc, char **argv) {
 
     // Rounds interleaved, so that the load of the shared machine weighs on both alike; medians.
     constexpr int rodadas = 5;
-    std::vector<double> execucoes, aberturas;
+    std::vector<double> execucoes, buscas, aberturas;
     long memoria = 0;
     int linhas = 0;
     for (int rodada = 0; rodada < rodadas; ++rodada) {
         execucoes.push_back(execucaoNoBanco(banco, sql, dia));
+        buscas.push_back(buscaNua(banco, sql, dia));
         const long antes = rssKb();
         ListaPedidos lista(TipoListaPedidos::Pendentes);
         QElapsedTimer relogio;
@@ -78,6 +102,8 @@ int main(int argc, char **argv) {
     std::printf("  database execution (EXPLAIN ANALYZE): %8.1f ms\n", execucao);
     std::printf("  opening the list:                     %8.1f ms  ratio %.2f (limit 1.15)\n", abertura,
                 abertura / execucao);
+    std::printf("  for reference, the rows fetched bare: %8.1f ms  (the list takes %.2f times that)\n",
+                mediana(buscas), abertura / mediana(buscas));
     std::printf("  resident memory of the list:          %8.1f MB (limit 100)\n", memoria / 1024.0);
 
     ListaPedidos lista(TipoListaPedidos::Pendentes);
