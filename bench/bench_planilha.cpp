@@ -2,8 +2,10 @@
 // same run. Each measurement runs in a child process of its own, so that its peak resident memory
 // (VmHWM) is its own.
 //
-//   bench_planilha [--pasta DIR]          all measurements, one table
+//   bench_planilha [--pasta DIR]          all measurements, one table and the verdict (exit code 2 when a
+//                                         limit is passed)
 //   bench_planilha --filho MODO LINHAS DIR   one measurement (MODO: gera, csv, xls, xlsx)
+#include "Medidas.h"
 #include "common/arquivos/Planilha.h"
 
 #include <QCoreApplication>
@@ -14,7 +16,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -163,18 +167,52 @@ int main(int argc, char **argv) {
     const QString pasta = iPasta > 0 && iPasta + 1 < args.size() ? args.at(iPasta + 1) : temporaria.path();
     QDir().mkpath(pasta);
 
-    std::printf("%-6s %8s %9s %12s %10s %12s\n", "modo", "linhas", "segundos", "x CSV", "pico MB",
-                "arquivo MB");
-    for (const auto &[formato, linhas] : {std::pair{u"xlsx"_s, 100000}, std::pair{u"xls"_s, 60000}}) {
-        const Medida gera = mede(u"gera"_s, linhas, pasta);
-        const Medida csv = mede(u"csv"_s, linhas, pasta);
-        const Medida planilha = mede(formato, linhas, pasta);
-        for (const auto &[nome, m] :
-             {std::pair{u"gera"_s, gera}, std::pair{u"csv"_s, csv}, std::pair{formato, planilha}})
-            std::printf("%-6s %8d %9.3f %12.2f %10.1f %12.1f\n", qPrintable(nome), linhas, m.segundos,
-                        csv.segundos > 0 ? m.segundos / csv.segundos : 0.0, m.picoKb / 1024.0,
-                        m.bytes / 1048576.0);
+    // Rounds interleaved, so that the load of the shared machine weighs on every mode alike; medians.
+    constexpr int rodadas = 3;
+    constexpr int linhasXlsx = 100000, linhasXlsxPequena = 10000, linhasXls = 60000;
+    struct Serie {
+        const char *modo;
+        int linhas;
+        std::vector<double> segundos, picoMb;
+        double arquivoMb = 0;
+    };
+    std::vector<Serie> series{{"gera", linhasXlsx, {}, {}}, {"csv", linhasXlsx, {}, {}},
+                              {"xlsx", linhasXlsx, {}, {}}, {"xlsx", linhasXlsxPequena, {}, {}},
+                              {"gera", linhasXls, {}, {}},  {"csv", linhasXls, {}, {}},
+                              {"xls", linhasXls, {}, {}}};
+    for (int rodada = 0; rodada < rodadas; ++rodada)
+        for (Serie &s : series) {
+            const Medida m = mede(QString::fromLatin1(s.modo), s.linhas, pasta);
+            if (m.segundos <= 0)
+                return 1;
+            s.segundos.push_back(m.segundos);
+            s.picoMb.push_back(m.picoKb / 1024.0);
+            s.arquivoMb = m.bytes / 1048576.0;
+        }
+    auto serie = [&](const char *modo, int linhas) -> const Serie & {
+        return *std::find_if(series.begin(), series.end(), [&](const Serie &s) {
+            return qstrcmp(s.modo, modo) == 0 && s.linhas == linhas;
+        });
+    };
+    std::printf("%-6s %8s %9s %12s %10s %12s   (medians of %d rounds)\n", "modo", "linhas", "segundos",
+                "x CSV", "pico MB", "arquivo MB", rodadas);
+    for (const Serie &s : series) {
+        const double csv = mediana(serie("csv", s.linhas == linhasXls ? linhasXls : linhasXlsx).segundos);
+        const double csvDaSerie = s.linhas == linhasXlsxPequena ? 0 : csv;
+        std::printf("%-6s %8d %9.3f %12.2f %10.1f %12.1f\n", s.modo, s.linhas, mediana(s.segundos),
+                    csvDaSerie > 0 ? mediana(s.segundos) / csvDaSerie : 0.0, mediana(s.picoMb), s.arquivoMb);
     }
     std::printf("gera: building the cells only (no file); %d columns per row\n", Colunas);
-    return 0;
+
+    const double xlsxSobreCsv =
+        mediana(serie("xlsx", linhasXlsx).segundos) / mediana(serie("csv", linhasXlsx).segundos);
+    // Constant memory: ten times the rows may not take more than 2 MB more at the peak.
+    const double crescimentoXlsx =
+        mediana(serie("xlsx", linhasXlsx).picoMb) - mediana(serie("xlsx", linhasXlsxPequena).picoMb);
+    const double picoXls = mediana(serie("xls", linhasXls).picoMb);
+    std::printf(
+        ".xlsx %d rows: %.2f times the CSV (limit 3); peak %.1f MB more than with %d rows (limit 2)\n",
+        linhasXlsx, xlsxSobreCsv, crescimentoXlsx, linhasXlsxPequena);
+    std::printf(".xls %d rows: peak %.1f MB (limit 30)\n", linhasXls, picoXls);
+    return xlsxSobreCsv <= 3 && crescimentoXlsx <= 2 && picoXls <= 30 ? 0 : 2;
 }

@@ -1,8 +1,8 @@
 // Writing the Roadnet order and item files of 10,000 orders with 50,000 items, against one SELECT of the
 // same item rows in the same run: the items of the ticked orders with the columns the item file carries
 // (the item rules applied), in the file's order. The writer reads every order's items, with what their
-// order's sums need, from one ordered query beside the order query; the target is at most twice the
-// SELECT. For reference it also times a SELECT of the bare item columns (no rules).
+// order's sums need, from one ordered query; the target is at most 1.3 times the SELECT (exit code 2
+// past it). For reference it also times a SELECT of the bare item columns (no rules).
 //
 // Runs on a fresh copy of the template ERP database, like the tests, with the same environment:
 //   export ROTEIRIZACAO_TESTE_PG="host=... port=... user=postgres"
@@ -147,9 +147,9 @@ int main(int argc, char **argv) {
         std::printf("SELECT dos itens com as regras  %8.1f ms %8.1f ms\n", s, menor(select));
         std::printf("SELECT dos itens sem regras     %8.1f ms %8.1f ms\n", r, menor(semRegras));
         std::printf("arquivos Roadnet Pedido+Produto %8.1f ms %8.1f ms\n", a, menor(arquivos));
-        std::printf("razão arquivos / SELECT com regras: %.2f (meta: no máximo 2)\n", a / s);
+        std::printf("razão arquivos / SELECT com regras: %.2f (meta: no máximo 1.3)\n", a / s);
         std::printf("razão arquivos / SELECT sem regras: %.2f\n", a / r);
-        return a / s <= 2.0 ? 0 : 1;
+        return a / s <= 1.3 ? 0 : 2;
     } catch (const std::exception &e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 2;

@@ -1,10 +1,12 @@
 // Importing a Roadnet file of 5,000 stops in 500 routes, and a PathFind file of the same stops with a toll
 // on every route, against the bare writes such an import must make (500 manifest inserts, 5,000 link
 // inserts, 5,000 order updates in one transaction; for PathFind also 500 expense headers and 500 toll
-// items) on the same database in the same run. Prints the best of three rounds of each and their ratio.
+// items) on the same database in the same run. Prints the medians of five rounds of each and their ratios;
+// exit code 2 when a ratio is past its limit.
 
 #include "BancoBench.h"
 #include "InteracaoMuda.h"
+#include "Medidas.h"
 #include "common/Configuracao.h"
 #include "common/bd/BancoDados.h"
 #include "common/bd/ConexaoAvulsa.h"
@@ -20,8 +22,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -120,53 +122,48 @@ double escritasNuas(const BancoDados &banco, bool pedagio) {
 
 } // namespace
 
-// The best of three imports of the file, each undone by the ERP's own undo so the orders are free again.
-double melhorImportacao(const BancoDados &banco, const QByteArray &arquivo,
-                        const std::function<std::unique_ptr<LeitorRotas>()> &criaLeitor) {
-    double melhor = 1e18;
-    for (int rodada = 0; rodada < 3; ++rodada) {
-        InteracaoMuda interacao;
-        ImportacaoRotas importacao(banco, interacao);
-        const std::unique_ptr<LeitorRotas> leitor = criaLeitor();
-        QElapsedTimer relogio;
-        relogio.start();
-        const ResultadoImportacao resultado =
-            importacao.importa(arquivo, QStringLiteral("bench.txt"), 5, *leitor);
-        const double ms = relogio.nsecsElapsed() / 1e6;
-        if (!resultado.gravado()) {
-            std::fprintf(stderr, "import failed: %s\n", qPrintable(interacao.ultimoErro));
-            std::exit(1);
-        }
-        melhor = std::min(melhor, ms);
-        executaSql(
-            banco,
-            QStringLiteral("SELECT kovra_ven.pkg_romaneio_desfazer_roteirizados(CAST(:ID AS numeric))"),
-            {{QStringLiteral("ID"), resultado.idRetorno}});
+// One import of the file, then the ERP's own undo so the orders are free again for the next round.
+double importa(const BancoDados &banco, const QByteArray &arquivo, LeitorRotas &leitor) {
+    InteracaoMuda interacao;
+    ImportacaoRotas importacao(banco, interacao);
+    QElapsedTimer relogio;
+    relogio.start();
+    const ResultadoImportacao resultado = importacao.importa(arquivo, QStringLiteral("bench.txt"), 5, leitor);
+    const double ms = relogio.nsecsElapsed() / 1e6;
+    if (!resultado.gravado()) {
+        std::fprintf(stderr, "import failed: %s\n", qPrintable(interacao.ultimoErro));
+        std::exit(1);
     }
-    return melhor;
+    executaSql(banco,
+               QStringLiteral("SELECT kovra_ven.pkg_romaneio_desfazer_roteirizados(CAST(:ID AS numeric))"),
+               {{QStringLiteral("ID"), resultado.idRetorno}});
+    return ms;
 }
 
 int main(int argc, char **argv) {
     QCoreApplication app(argc, argv);
     const BancoDados banco = abreBancoBench();
 
-    double nuas = 1e18, nuasComPedagio = 1e18;
-    for (int rodada = 0; rodada < 3; ++rodada) {
-        nuas = std::min(nuas, escritasNuas(banco, false));
-        nuasComPedagio = std::min(nuasComPedagio, escritasNuas(banco, true));
+    const QByteArray roadnet = arquivoRoadnet(), pathfind = arquivoPathFind();
+    // Rounds interleaved, so that the load of the shared machine weighs on all four alike; medians.
+    constexpr int rodadas = 5;
+    std::vector<double> nuas, nuasComPedagio, importacoesRoadnet, importacoesPathFind;
+    for (int rodada = 0; rodada < rodadas; ++rodada) {
+        nuas.push_back(escritasNuas(banco, false));
+        LeitorRoadnet leitorRoadnet;
+        importacoesRoadnet.push_back(importa(banco, roadnet, leitorRoadnet));
+        nuasComPedagio.push_back(escritasNuas(banco, true));
+        LeitorPathFind leitorPathFind(LeitorPathFind::Layout::Primeiro,
+                                      std::make_unique<ComplementoPathFind>(9));
+        importacoesPathFind.push_back(importa(banco, pathfind, leitorPathFind));
     }
-    const double roadnet =
-        melhorImportacao(banco, arquivoRoadnet(), [] { return std::make_unique<LeitorRoadnet>(); });
-    const double pathfind = melhorImportacao(banco, arquivoPathFind(), [] {
-        return std::make_unique<LeitorPathFind>(LeitorPathFind::Layout::Primeiro,
-                                                std::make_unique<ComplementoPathFind>(9));
-    });
-    std::printf("route import: %d stops in %d routes\n", kRotas * kParadasPorRota, kRotas);
-    std::printf("  bare writes (one transaction):  %8.1f ms\n", nuas);
-    std::printf("  import of the Roadnet file:     %8.1f ms  ratio %.2f (limit 3)\n", roadnet,
-                roadnet / nuas);
-    std::printf("  bare writes with tolls:         %8.1f ms\n", nuasComPedagio);
-    std::printf("  import of the PathFind file:    %8.1f ms  ratio %.2f (limit 3)\n", pathfind,
-                pathfind / nuasComPedagio);
-    return 0;
+    const double n = mediana(nuas), np = mediana(nuasComPedagio), r = mediana(importacoesRoadnet),
+                 p = mediana(importacoesPathFind);
+    std::printf("route import: %d stops in %d routes, medians of %d rounds\n", kRotas * kParadasPorRota,
+                kRotas, rodadas);
+    std::printf("  bare writes (one transaction):  %8.1f ms\n", n);
+    std::printf("  import of the Roadnet file:     %8.1f ms  ratio %.2f (limit 1.2)\n", r, r / n);
+    std::printf("  bare writes with tolls:         %8.1f ms\n", np);
+    std::printf("  import of the PathFind file:    %8.1f ms  ratio %.2f (limit 1.5)\n", p, p / np);
+    return r / n <= 1.2 && p / np <= 1.5 ? 0 : 2;
 }

@@ -61,9 +61,10 @@ private:
 class EscritorPlanilha;
 
 // A workbook with one sheet: a heading row with the captions of the columns, then the rows in order,
-// written as they come so that a big grid needs no more memory than a row (.xlsx) or the compact cell
-// records (.xls). The format is chosen by the file's extension, without regard to case: ".xlsx" is an
-// Office Open XML workbook, ".xls" an Excel 97-2003 workbook.
+// written as they come so that a big grid needs no more memory than a row (.xlsx) or its distinct texts
+// (.xls, whose cell records wait in a temporary file beside the workbook). The format is chosen by the file's
+// extension, without regard to case: ".xlsx" is an Office Open XML workbook, ".xls" an Excel 97-2003
+// workbook.
 //
 // Nothing appears at the path until salva() ends well: the workbook is written beside it under a
 // temporary name and renamed over it at the end, so a failure or a workbook abandoned half-way never

@@ -1,14 +1,21 @@
 // Excel 97-2003 workbook (.xls): a BIFF8 "Workbook" stream inside a compound document. The Visilog
 // planner reads its orders and clients from such files. No Debian library writes this format, so the
-// workbook is written here: the cell records are kept in memory as they come (a sheet of this format
-// holds at most 65,536 rows), the rest of the stream is put around them when the workbook is saved.
+// workbook is written here. A sheet of this format holds 65,536 rows, and a grid that big must not take
+// the workstation's memory: the cell records go to a temporary file beside the workbook as they come, and
+// the distinct texts are kept once each, packed as the shared string table stores them. When the
+// workbook is saved, the stream is written in its order (the globals with the shared strings, the sheet's
+// first records, the cell records copied from the temporary file, the sheet's end), its size known
+// beforehand, so the bytes are the same as if the whole stream had been built in memory.
 #include "common/arquivos/EscritorPlanilha.h"
 
 #include <QFile>
-#include <QHash>
+#include <QTemporaryFile>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -112,6 +119,10 @@ public:
         u8(compacto ? 0x00 : 0x01);
         return caracteres(t, compacto);
     }
+    Corpo &acrescenta(QByteArrayView bytes) {
+        m_dados.append(bytes);
+        return *this;
+    }
     const QByteArray &dados() const { return m_dados; }
     qsizetype tamanho() const { return m_dados.size(); }
     void limpa() { m_dados.clear(); }
@@ -144,71 +155,157 @@ Corpo bof(quint16 tipoSubfluxo) {
 // The shared string table: every distinct text of the sheet once, cells refer to it by number. Its
 // record is split in CONTINUE records of at most 8224 bytes; a string header is never split, and
 // characters that go on in the next record are preceded by their compression byte again.
+//
+// A grid of 65,536 rows has hundreds of thousands of distinct texts (order numbers, names, addresses):
+// each is kept once, as the bytes the table stores (count, compression byte, characters), one after the
+// other in blocks of 1 MiB that never move once written, and found again through an open-addressing index
+// of 4-byte entries, instead of a string object and a hash node apiece.
 class TabelaTextos {
 public:
     quint32 indice(const QString &texto) {
         ++m_referencias;
-        const auto existente = m_indices.constFind(texto);
-        if (existente != m_indices.cend())
-            return *existente;
-        const auto novo = static_cast<quint32>(m_textos.size());
-        m_indices.insert(texto, novo);
-        m_textos.append(texto);
-        return novo;
+        codifica(texto);
+        const auto hash = static_cast<quint32>(qHashBits(m_rascunho.constData(), m_rascunho.size()));
+        if ((m_textos.size() + 1) * 4 > m_indice.size() * 3)
+            cresceIndice();
+        const size_t mascara = m_indice.size() - 1;
+        for (size_t i = hash & mascara;; i = (i + 1) & mascara) {
+            const quint32 entrada = m_indice[i];
+            if (entrada == 0) {
+                const auto novo = static_cast<quint32>(m_textos.size());
+                m_textos.push_back({guarda(m_rascunho), hash});
+                m_indice[i] = novo + 1;
+                return novo;
+            }
+            if (m_textos[entrada - 1].hash == hash && guardado(entrada - 1) == QByteArrayView(m_rascunho))
+                return entrada - 1;
+        }
     }
 
-    // Appends SST, its CONTINUE records and EXTSST to the globals stream.
-    void grava(QByteArray &fluxo) {
+    // Writes SST and its CONTINUE records to `destino`, or only counts their bytes when it is null;
+    // `inicio` is where SST starts in the stream. Fills `extsst` with the body of EXTSST and returns the
+    // bytes of the records, or -1 when `destino` failed.
+    qint64 grava(QIODevice *destino, qint64 inicio, Corpo &extsst) {
         const auto unicos = static_cast<quint32>(m_textos.size());
         // EXTSST points at every `porBloco`-th string so that a reader can jump into the table; at most
         // 128 such pointers (at least 8 strings apart), which keeps EXTSST within one record.
         const quint16 porBloco = static_cast<quint16>(std::max<quint32>(8, (unicos + 127) / 128));
-        Corpo extsst;
+        extsst.limpa();
         extsst.u16(porBloco);
 
-        m_fluxo = &fluxo;
+        m_destino = destino;
+        m_escritos = 0;
+        m_falhou = false;
         m_tipo = rSST;
         m_corpo.limpa();
         m_corpo.u32(m_referencias).u32(unicos);
         for (quint32 i = 0; i < unicos; ++i) {
-            const QString &t = m_textos.at(i);
-            const bool compacto = Corpo::cabeEmLatin1(t);
-            const qsizetype unidade = compacto ? 1 : 2;
+            const QByteArrayView t = guardado(i);
+            const auto caracteres = qFromLittleEndian<quint16>(t.data());
+            const auto bandeira = static_cast<quint8>(t.at(2));
+            const qsizetype unidade = bandeira ? 2 : 1;
             // header (count and flags) and at least one character in the same record
-            if (espaco() < 3 + (t.isEmpty() ? 0 : unidade))
+            if (espaco() < 3 + (caracteres == 0 ? 0 : unidade))
                 fechaRegistro();
             if (i % porBloco == 0) {
                 const auto noRegistro = static_cast<quint16>(4 + m_corpo.tamanho());
-                extsst.u32(static_cast<quint32>(fluxo.size() + noRegistro)).u16(noRegistro).u16(0);
+                extsst.u32(static_cast<quint32>(inicio + m_escritos + noRegistro)).u16(noRegistro).u16(0);
             }
-            m_corpo.u16(static_cast<quint16>(t.size())).u8(compacto ? 0x00 : 0x01);
-            QStringView resto(t);
+            m_corpo.acrescenta(t.first(3));
+            QByteArrayView resto = t.sliced(3);
             while (!resto.isEmpty()) {
-                const qsizetype cabem = std::min(resto.size(), espaco() / unidade);
-                m_corpo.caracteres(resto.first(cabem), compacto);
+                const qsizetype cabem = std::min(resto.size(), espaco() / unidade * unidade);
+                m_corpo.acrescenta(resto.first(cabem));
                 resto = resto.sliced(cabem);
                 if (!resto.isEmpty()) {
                     fechaRegistro();
-                    m_corpo.u8(compacto ? 0x00 : 0x01);
+                    m_corpo.u8(bandeira);
                 }
             }
         }
         fechaRegistro();
-        registro(fluxo, rEXTSST, extsst);
+        m_destino = nullptr;
+        return m_falhou ? -1 : m_escritos;
     }
 
 private:
+    // The text as the table stores it: character count, compression byte, then one byte per character
+    // when every character fits in Latin-1 (the "compressed" form), UTF-16LE otherwise.
+    void codifica(const QString &t) {
+        const bool compacto = Corpo::cabeEmLatin1(t);
+        m_rascunho.resize(3 + t.size() * (compacto ? 1 : 2));
+        char *p = m_rascunho.data();
+        qToLittleEndian(static_cast<quint16>(t.size()), p);
+        p[2] = compacto ? 0x00 : 0x01;
+        p += 3;
+        if (compacto) {
+            for (const QChar c : t)
+                *p++ = static_cast<char>(c.unicode());
+        } else {
+            qToLittleEndian<quint16>(t.utf16(), t.size(), p);
+        }
+    }
+    // Copies the text's bytes into the blocks; returns where they start. The blocks hold 4 GiB, more than
+    // a workbook of this format can hold whole.
+    quint32 guarda(const QByteArray &bytes) {
+        if (m_blocos.empty() || m_usado + bytes.size() > Bloco) {
+            if (m_blocos.size() == (quint64(1) << 32) / Bloco)
+                throw Erro(u"Os textos desta planilha passam do que o formato .xls (Excel 97-2003) comporta. "
+                           u"Salve o arquivo como .xlsx."_s);
+            m_blocos.push_back(std::make_unique<char[]>(Bloco));
+            m_usado = 0;
+        }
+        std::memcpy(m_blocos.back().get() + m_usado, bytes.constData(), bytes.size());
+        const auto inicio = static_cast<quint32>((m_blocos.size() - 1) * Bloco + m_usado);
+        m_usado += bytes.size();
+        return inicio;
+    }
+    // A kept text's bytes; their length is in their own header.
+    QByteArrayView guardado(quint32 i) const {
+        const quint32 inicio = m_textos[i].inicio;
+        const char *p = m_blocos[inicio / Bloco].get() + inicio % Bloco;
+        const auto caracteres = qFromLittleEndian<quint16>(p);
+        return QByteArrayView(p, 3 + caracteres * (p[2] ? 2 : 1));
+    }
+    void cresceIndice() {
+        std::vector<quint32> novo(std::max<size_t>(1024, m_indice.size() * 2), 0);
+        const size_t mascara = novo.size() - 1;
+        for (quint32 e = 0; e < m_textos.size(); ++e) {
+            size_t i = m_textos[e].hash & mascara;
+            while (novo[i] != 0)
+                i = (i + 1) & mascara;
+            novo[i] = e + 1;
+        }
+        m_indice.swap(novo);
+    }
+
     qsizetype espaco() const { return MaximoCorpo - m_corpo.tamanho(); }
     void fechaRegistro() {
-        registro(*m_fluxo, m_tipo, m_corpo);
+        const quint16 cabecalho[2] = {qToLittleEndian(m_tipo),
+                                      qToLittleEndian(static_cast<quint16>(m_corpo.tamanho()))};
+        if (m_destino) {
+            m_falhou = m_falhou || m_destino->write(reinterpret_cast<const char *>(cabecalho), 4) != 4 ||
+                       m_destino->write(m_corpo.dados()) != m_corpo.tamanho();
+        }
+        m_escritos += 4 + m_corpo.tamanho();
         m_tipo = rCONTINUE;
         m_corpo.limpa();
     }
 
-    QHash<QString, quint32> m_indices;
-    QList<QString> m_textos;
+    struct Texto {
+        quint32 inicio; // where its bytes start in the blocks
+        quint32 hash;   // to skip unequal texts at once, and to grow the index
+    };
+    static constexpr qsizetype Bloco = qsizetype(1) << 20;
+    std::vector<std::unique_ptr<char[]>> m_blocos;
+    qsizetype m_usado = 0;         // bytes used in the last block
+    std::vector<Texto> m_textos;   // in the order they came: a text's number is its place here
+    std::vector<quint32> m_indice; // open addressing: 0 free, otherwise a text's number + 1
+    QByteArray m_rascunho;
     quint32 m_referencias = 0;
-    QByteArray *m_fluxo = nullptr;
+    QIODevice *m_destino = nullptr;
+    qint64 m_escritos = 0;
+    bool m_falhou = false;
     quint16 m_tipo = rSST;
     Corpo m_corpo;
 };
@@ -235,16 +332,14 @@ public:
     static constexpr quint32 SetorFat = 0xFFFFFFFD;
     static constexpr quint32 SetorDifat = 0xFFFFFFFC;
     static constexpr quint32 SemEntrada = 0xFFFFFFFF;
-    static constexpr qsizetype MinimoFluxo = 4096;
+    static constexpr qint64 MinimoFluxo = 4096;
     static constexpr quint32 EntradasPorSetor = Setor / 4;
     static constexpr quint32 FatNoCabecalho = 109;
 
-    // Writes the document whose stream is the concatenation of `partes`. Returns why it could not.
-    static QString grava(QFile &arquivo, const QList<const QByteArray *> &partes) {
-        qsizetype tamanho = 0;
-        for (const QByteArray *p : partes)
-            tamanho += p->size();
-        const qsizetype fluxo = std::max(tamanho, MinimoFluxo);
+    // Writes the document whose stream, of `tamanho` bytes, `escreveFluxo` writes. Returns why it could
+    // not.
+    static QString grava(QFile &arquivo, qint64 tamanho, const std::function<bool()> &escreveFluxo) {
+        const qint64 fluxo = std::max(tamanho, MinimoFluxo);
         const auto setoresFluxo = static_cast<quint32>((fluxo + Setor - 1) / Setor);
         const quint32 setorDiretorio = setoresFluxo;
 
@@ -309,9 +404,7 @@ public:
         }
 
         const QByteArray enchimento(Setor * setoresFluxo - tamanho, '\0');
-        bool ok = escreve(arquivo, cabecalho.dados());
-        for (const QByteArray *p : partes)
-            ok = ok && escreve(arquivo, *p);
+        bool ok = escreve(arquivo, cabecalho.dados()) && escreveFluxo();
         ok = ok && escreve(arquivo, enchimento) && escreve(arquivo, diretorio.dados()) &&
              escreve(arquivo, tabela.dados()) && escreve(arquivo, difatSetores.dados());
         return ok ? QString() : arquivo.errorString();
@@ -341,10 +434,13 @@ private:
 // The cells of the sheet in blocks of up to 32 rows, as Excel keeps them: the ROW records of the block,
 // the cell records of its rows, then a DBCELL record telling where each row's cells start. The INDEX
 // record at the start of the sheet lists the DBCELLs, so that Excel can find a row without reading the
-// whole sheet.
+// whole sheet. Each block goes to `destino` (a temporary file) once it is complete; only the block being
+// filled and the DBCELLs' positions stay in memory.
 class TabelaCelulas {
 public:
     static constexpr quint32 LinhasPorBloco = 32;
+
+    explicit TabelaCelulas(QIODevice &destino) : m_destino(destino) {}
 
     void comecaLinha(quint32 linha) {
         if (linha / LinhasPorBloco != m_bloco)
@@ -369,11 +465,13 @@ public:
             m_linhasBloco.append(m_linha);
     }
 
-    // Writes what is left; the records, and the positions of the DBCELLs from their start.
-    const QByteArray &registros() {
+    // Writes the last block; false when `destino` failed, now or before.
+    bool termina() {
         fechaBloco();
-        return m_registros;
+        return !m_falhou;
     }
+    // Bytes of the records written, and the positions of the DBCELLs from their start.
+    qint64 tamanho() const { return m_tamanho; }
     const QList<quint32> &posicoesDbcell() const { return m_dbcells; }
     bool vazia() const { return m_primeiraLinha > m_ultimaLinha; }
     quint32 primeiraLinha() const { return m_primeiraLinha; }
@@ -409,11 +507,11 @@ private:
     void fechaBloco() {
         if (m_linhasBloco.isEmpty())
             return;
-        const qsizetype inicioBloco = m_registros.size();
+        m_registrosBloco.clear();
         for (const Linha &l : m_linhasBloco)
             // row, first column, column after the last, default height (255 twips), reserved, flags
             // (reserved bit that is always set), default XF
-            registro(m_registros, rROW,
+            registro(m_registrosBloco, rROW,
                      Corpo()
                          .u16(l.linha)
                          .u16(l.primeiraColuna)
@@ -422,28 +520,33 @@ private:
                          .u32(0)
                          .u16(0x0100)
                          .u16(XfGeral));
-        m_registros.append(m_celulasBloco);
+        m_registrosBloco.append(m_celulasBloco);
         // From the DBCELL back to the first ROW; then where the first row's cells start, counted from
         // the second ROW record, and for every other row from the previous row's first cell.
         Corpo dbcell;
-        dbcell.u32(static_cast<quint32>(m_registros.size() - inicioBloco));
+        dbcell.u32(static_cast<quint32>(m_registrosBloco.size()));
         const qsizetype tamanhoRow = 4 + 16;
         dbcell.u16(
             static_cast<quint16>((m_linhasBloco.size() - 1) * tamanhoRow + m_linhasBloco.first().inicio));
         for (qsizetype i = 1; i < m_linhasBloco.size(); ++i)
             dbcell.u16(static_cast<quint16>(m_linhasBloco.at(i).inicio - m_linhasBloco.at(i - 1).inicio));
-        m_dbcells.append(static_cast<quint32>(m_registros.size()));
-        registro(m_registros, rDBCELL, dbcell);
+        m_dbcells.append(static_cast<quint32>(m_tamanho + m_registrosBloco.size()));
+        registro(m_registrosBloco, rDBCELL, dbcell);
+        m_falhou = m_falhou || m_destino.write(m_registrosBloco) != m_registrosBloco.size();
+        m_tamanho += m_registrosBloco.size();
         m_linhasBloco.clear();
         m_celulasBloco.clear();
     }
 
-    QByteArray m_registros;
+    QIODevice &m_destino;
+    qint64 m_tamanho = 0;
+    bool m_falhou = false;
     QList<quint32> m_dbcells;
     quint32 m_bloco = 0;
     Linha m_linha{};
     QList<Linha> m_linhasBloco;
     QByteArray m_celulasBloco;
+    QByteArray m_registrosBloco;
     quint32 m_primeiraLinha = 0xFFFFFFFF, m_ultimaLinha = 0;
     quint16 m_primeiraColuna = 0xFFFF, m_ultimaColuna = 0;
 };
@@ -451,7 +554,12 @@ private:
 class EscritorXls : public EscritorPlanilha {
 public:
     EscritorXls(const QString &caminho, const QString &nomeAba, const QList<ColunaPlanilha> &colunas)
-        : m_caminho(caminho), m_nomeAba(nomeAba), m_colunas(colunas) {}
+        : m_caminho(caminho), m_nomeAba(nomeAba), m_colunas(colunas),
+          m_arquivoCelulas(caminho + u".XXXXXX"_s), m_celulas(m_arquivoCelulas) {
+        // Beside the workbook, on the disk that must take it anyway; it goes away with the writer.
+        if (!m_arquivoCelulas.open())
+            m_motivo = m_arquivoCelulas.errorString();
+    }
 
     void escreveLinha(quint32 linha, const QList<CelulaPlanilha> &celulas) override {
         m_celulas.comecaLinha(linha);
@@ -467,9 +575,24 @@ public:
     }
 
     QString salva() override {
-        const QByteArray &celulas = m_celulas.registros();
-        const QByteArray globais = globaisDoLivro();
-        const QByteArray inicioAba = inicioDaAba(globais.size());
+        if (!m_motivo.isEmpty())
+            return m_motivo;
+        if (!m_celulas.termina() || !m_arquivoCelulas.flush())
+            return m_arquivoCelulas.errorString();
+
+        // The globals: their records up to the sheet's entry, the shared strings (counted here, written
+        // below), then EXTSST and EOF. The sheet's entry points at the sheet, right after them.
+        QByteArray globais = globaisAntesDosTextos();
+        Corpo extsst;
+        const qint64 bytesTextos = m_textos.grava(nullptr, globais.size(), extsst);
+        QByteArray fimGlobais;
+        registro(fimGlobais, rEXTSST, extsst);
+        registro(fimGlobais, rEOF);
+        const qint64 tamanhoGlobais = globais.size() + bytesTextos + fimGlobais.size();
+        const quint32 inicioAbaLe = qToLittleEndian(static_cast<quint32>(tamanhoGlobais));
+        std::memcpy(globais.data() + m_posicaoAba, &inicioAbaLe, sizeof inicioAbaLe);
+
+        const QByteArray inicioAba = inicioDaAba(tamanhoGlobais);
         QByteArray fimAba;
         registro(fimAba, rWINDOW2,
                  Corpo()
@@ -484,11 +607,22 @@ public:
                      .u16(0)
                      .u32(0));
         registro(fimAba, rEOF);
+        const qint64 tamanho = tamanhoGlobais + inicioAba.size() + m_celulas.tamanho() + fimAba.size();
 
         QFile arquivo(m_caminho);
         if (!arquivo.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return arquivo.errorString();
-        QString motivo = DocumentoComposto::grava(arquivo, {&globais, &inicioAba, &celulas, &fimAba});
+        QString motivoCelulas;
+        QString motivo = DocumentoComposto::grava(arquivo, tamanho, [&] {
+            Corpo descartado;
+            return arquivo.write(globais) == globais.size() &&
+                   m_textos.grava(&arquivo, globais.size(), descartado) == bytesTextos &&
+                   arquivo.write(fimGlobais) == fimGlobais.size() &&
+                   arquivo.write(inicioAba) == inicioAba.size() && copiaCelulas(arquivo, motivoCelulas) &&
+                   arquivo.write(fimAba) == fimAba.size();
+        });
+        if (!motivoCelulas.isEmpty())
+            motivo = motivoCelulas;
         if (motivo.isEmpty() && !arquivo.flush())
             motivo = arquivo.errorString();
         arquivo.close();
@@ -509,7 +643,30 @@ private:
         return static_cast<quint16>(XfGeral + m_formatos.size());
     }
 
-    QByteArray globaisDoLivro() {
+    // The cell records from the temporary file into the workbook; a failure to read them is told in
+    // `motivo`.
+    bool copiaCelulas(QFile &arquivo, QString &motivo) {
+        if (!m_arquivoCelulas.seek(0)) {
+            motivo = m_arquivoCelulas.errorString();
+            return false;
+        }
+        QByteArray bloco(1 << 16, Qt::Uninitialized);
+        for (qint64 falta = m_celulas.tamanho(); falta > 0;) {
+            const qint64 lidos = m_arquivoCelulas.read(bloco.data(), std::min<qint64>(falta, bloco.size()));
+            if (lidos <= 0) {
+                motivo = m_arquivoCelulas.errorString();
+                return false;
+            }
+            if (arquivo.write(bloco.constData(), lidos) != lidos)
+                return false;
+            falta -= lidos;
+        }
+        return true;
+    }
+
+    // The globals up to the sheet's entry (BOUNDSHEET), whose pointer to the sheet is filled in once the
+    // size of the shared strings is known.
+    QByteArray globaisAntesDosTextos() {
         QByteArray g;
         registro(g, rBOF, bof(0x0005));
         registro(g, rINTERFACEHDR, Corpo().u16(1200));
@@ -554,12 +711,8 @@ private:
         // BOUNDSHEET points at the sheet's BOF, which comes right after these globals.
         Corpo aba;
         aba.u32(0).u8(0).u8(0).texto(m_nomeAba, true);
-        const qsizetype posicaoAba = g.size() + 4;
+        m_posicaoAba = g.size() + 4;
         registro(g, rBOUNDSHEET, aba);
-        m_textos.grava(g);
-        registro(g, rEOF);
-        const quint32 inicioAba = qToLittleEndian(static_cast<quint32>(g.size()));
-        std::memcpy(g.data() + posicaoAba, &inicioAba, sizeof inicioAba);
         return g;
     }
 
@@ -632,9 +785,12 @@ private:
     QString m_caminho;
     QString m_nomeAba;
     QList<ColunaPlanilha> m_colunas;
+    QString m_motivo; // why the workbook cannot be written, found before it is saved
     TabelaTextos m_textos;
     QStringList m_formatos;
+    QTemporaryFile m_arquivoCelulas;
     TabelaCelulas m_celulas;
+    qsizetype m_posicaoAba = 0;
 };
 
 } // namespace

@@ -211,6 +211,41 @@ TEST(Planilha, NomeDeAbaRecusado) {
     EXPECT_TRUE(arquivosDa(dir).isEmpty());
 }
 
+// The bytes of a .xls are what the Visilog planner has always read: a grid with every kind of cell
+// (numbers with and without a format, dates, date-times, Latin-1 and UTF-16 texts, repeated and distinct,
+// empty cells, texts over several records of the shared strings) gives the very bytes of the writer that
+// kept the whole workbook in memory (their SHA-256 was taken from that writer's file).
+TEST(Planilha, XlsComOsBytesDeSempre) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(u"conferencia.xls"_s);
+    QList<ColunaPlanilha> colunas;
+    for (int c = 0; c < 12; ++c)
+        colunas << ColunaPlanilha{u"Coluna %1"_s.arg(c), c % 4 ? 8.0 + c : 0.0};
+    {
+        Planilha p(arquivo, u"Conferência"_s, colunas, 4000);
+        for (int i = 0; i < 4000; ++i) {
+            const QString n = QString::number(i);
+            p.escreveLinha({
+                CelulaPlanilha::deNumero(100000 + i),
+                CelulaPlanilha::deTexto(u"PV"_s + n.rightJustified(8, u'0')),
+                CelulaPlanilha::deTexto(u"Comercial São João "_s + n + u" Ltda"_s),
+                CelulaPlanilha::deTexto(i % 3 ? u"Goiânia"_s : u"São Paulo"_s),
+                i % 7 ? CelulaPlanilha::vazia() : CelulaPlanilha::deTexto(u"Entrega até € 5,00 — nº "_s + n),
+                CelulaPlanilha::deData(QDate(2026, 1, 1).addDays(i % 365)),
+                CelulaPlanilha::deDataHora(QDateTime(QDate(2026, 3, 1), QTime(i % 24, i % 60, 7))),
+                CelulaPlanilha::deNumero(12.5 + i * 0.75, u"#,##0.00"_s),
+                CelulaPlanilha::deNumero(i % 120, u"0"_s),
+                CelulaPlanilha::deTexto(i % 500 ? QString() : QString(9000 + i, i % 1000 ? u'x' : u'ő')),
+                CelulaPlanilha::deNumero(-i / 3.0),
+                CelulaPlanilha::deTexto(i % 2 ? u"L"_s : u"B"_s),
+            });
+        }
+        p.salva();
+    }
+    EXPECT_EQ(resumoDe(arquivo).toHex().toStdString(),
+              "beec375d1b3a7c90980d5b5bc2e599d929910517818d9d2b789f9efb3adb18bf");
+}
+
 // A .xls sheet holds 65,536 rows and 256 columns. More is refused with the limit and the way out
 // (.xlsx), before anything reaches the folder; the full sheet, whose stream needs the compound
 // document's extra allocation sectors, reads back whole.
@@ -247,6 +282,9 @@ TEST(Planilha, LimitesDoXls) {
         p.salva();
     }
     const QByteArray cheia = resumoDe(arquivo);
+    // the same bytes as the writer that kept the whole workbook in memory
+    EXPECT_EQ(cheia.toHex().toStdString(),
+              "7c74e38695d7a5f3794f805c99082132d8ebd92238d6e95d20c157d38bd16849");
     const PlanilhaLida l = lePlanilha(arquivo, true);
     EXPECT_EQ(l.avisos, QString());
     EXPECT_EQ(l.linhas, 65536);

@@ -67,6 +67,31 @@ struct ComplementoPathFind::Comandos {
 
     const BancoDados &banco;
     Consulta polilinha, cabecalho, atualizaCabecalho, insereCabecalho, item;
+    // The manifest a route has just made has no expense header: the header and its toll item go in
+    // together, the same rows and numbers as one after the other, in one statement instead of a look-up
+    // and two statements each behind its own savepoint. It inserts nothing when the ERP already holds a
+    // header for the manifest.
+    Consulta cabecalhoComItem{
+        banco,
+        QStringLiteral(
+            "WITH NOVO AS (INSERT INTO KOVRA_FRO.LANCAMENTO_DESPESA (SEQUENCIAL_CONTROLE, "
+            "CODIGO_EQUIPAMENTO, "
+            "CODIGO_PROPRIETARIO, DATA_VIAGEM, DATA_FINAL_VIAGEM, QUANTIDADE_ENTREGA, KM_INICIAL, KM_FINAL, "
+            "SEQUENCIAL_ROMANEIO, ID_CATEGORIA_VIAGEM) SELECT %1, :CODIGO_EQUIPAMENTO, (SELECT "
+            "E.CODIGO_PROPRIETARIO FROM KOVRA_FRO.EQUIPAMENTO E WHERE E.CODIGO_EQUIPAMENTO = "
+            ":CODIGO_EQUIPAMENTO), :DATA_VIAGEM, :DATA_FINAL_VIAGEM, :QUANTIDADE_ENTREGA, :KM_INICIAL, "
+            ":KM_FINAL, :SEQUENCIAL_ROMANEIO, :ID_CATEGORIA_VIAGEM WHERE NOT EXISTS (SELECT 1 FROM "
+            "KOVRA_FRO.LANCAMENTO_DESPESA LD WHERE LD.SEQUENCIAL_ROMANEIO = :SEQUENCIAL_ROMANEIO) "
+            "RETURNING SEQUENCIAL_CONTROLE)\n"
+            "INSERT INTO KOVRA_FRO.ITEM_LANCAMENTO_DESPESA (SEQUENCIAL_ITEM_LANCAMENTO, SEQUENCIAL_CONTROLE, "
+            "SEQUENCIAL_TIPO_DESPESA, DATA_OCORRENCIA, VALOR_DESPESA, ID_GRUPO_DESPESA, ORIGEM, "
+            "CODIGO_FORNECEDOR, SITUACAO_APROVACAO, DATA_CRIACAO, USUARIO_CRIACAO)\n"
+            "SELECT %2, NOVO.SEQUENCIAL_CONTROLE, :SEQUENCIAL_TIPO_DESPESA, CAST(:DATA_OCORRENCIA AS date), "
+            ":VALOR_DESPESA, :ID_GRUPO_DESPESA, 'A', :CODIGO_FORNECEDOR, :SITUACAO_APROVACAO, %3, "
+            "current_user FROM NOVO")
+            .arg(ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_LANCAMENTO_DESPESA")),
+                 ExpressaoProximoSequencial(QStringLiteral("KOVRA_FRO.SQ_ITEM_LANCAMENTO_DESPESA")),
+                 ExpressaoRelogioServidor())};
     // A stop's coordinates: its order's delivery place, then the place or the client updated.
     Consulta localEntrega{banco, QStringLiteral("SELECT SEQUENCIAL_LOCAL_ENTREGA FROM KOVRA_VEN.PEDIDO "
                                                 "WHERE SEQUENCIAL_PEDIDO = :SEQUENCIAL_PEDIDO")};
@@ -177,6 +202,16 @@ void ComplementoPathFind::lancaDespesaPedagio(ContextoImportacao &contexto, cons
             QStringLiteral("Não foi configurado a Categoria de Viagem no Parametros de Vendas."));
 
     Comandos &comandos = *m_comandos;
+    // What the item writes, whichever way it goes in.
+    auto pedagio = [&](Consulta &consulta) -> Consulta & {
+        return consulta.param(QStringLiteral("DATA_OCORRENCIA"), contexto.agora().date())
+            .param(QStringLiteral("VALOR_DESPESA"), valor)
+            .param(QStringLiteral("ID_GRUPO_DESPESA"), dados.grupoDespesa)
+            .param(QStringLiteral("CODIGO_FORNECEDOR"), dados.fornecedor.value_or(0))
+            .param(QStringLiteral("SITUACAO_APROVACAO"),
+                   dados.necessitaAprovacao ? QStringLiteral("P") : QStringLiteral("A"))
+            .param(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"), m_idTipoDespesaPedagio);
+    };
     auto cabecalho = [&] {
         return comandos.cabecalho.param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio).primeiroValor();
     };
@@ -189,6 +224,24 @@ void ComplementoPathFind::lancaDespesaPedagio(ContextoImportacao &contexto, cons
             .param(QStringLiteral("QUANTIDADE_ENTREGA"), quantidadeEntregas)
             .param(QStringLiteral("SEQUENCIAL_ROMANEIO"), romaneio);
     };
+    // The usual case, a new header and its item at once. When the ERP holds a header already, or the
+    // statement fails, the steps below run one by one, so that each failure is recorded as it always was
+    // (the run then rolls back: the numbers the failed statement drew are lost, as any failed insert's).
+    bool juntos = false;
+    try {
+        Consulta &novo = viagem(pedagio(comandos.cabecalhoComItem))
+                             .param(QStringLiteral("DATA_VIAGEM"), dataViagem)
+                             .param(QStringLiteral("ID_CATEGORIA_VIAGEM"), dados.categoriaViagem.value_or(0));
+        juntos = novo.executaProtegida().afetadas() > 0;
+    } catch (const ErroBanco &) {
+    }
+    if (juntos) {
+        if (!dados.fornecedor)
+            contexto.registraInconsistencia(
+                romaneio, placa, QStringLiteral("Não Existe nenhuma Fornecedor vinculados a Empresa."));
+        return;
+    }
+
     QVariant controle = cabecalho();
     if (controle.isValid()) {
         viagem(comandos.atualizaCabecalho).executa();
@@ -212,14 +265,8 @@ void ComplementoPathFind::lancaDespesaPedagio(ContextoImportacao &contexto, cons
             romaneio, placa, QStringLiteral("Não Existe nenhuma Fornecedor vinculados a Empresa."));
 
     try {
-        comandos.item.param(QStringLiteral("DATA_OCORRENCIA"), contexto.agora().date())
-            .param(QStringLiteral("VALOR_DESPESA"), valor)
-            .param(QStringLiteral("ID_GRUPO_DESPESA"), dados.grupoDespesa)
-            .param(QStringLiteral("CODIGO_FORNECEDOR"), dados.fornecedor.value_or(0))
-            .param(QStringLiteral("SITUACAO_APROVACAO"),
-                   dados.necessitaAprovacao ? QStringLiteral("P") : QStringLiteral("A"))
+        pedagio(comandos.item)
             .param(QStringLiteral("SEQUENCIAL_CONTROLE"), nuloSeVazio(controle))
-            .param(QStringLiteral("SEQUENCIAL_TIPO_DESPESA"), m_idTipoDespesaPedagio)
             .executaProtegida();
     } catch (const ErroBanco &e) {
         contexto.registraInconsistencia(romaneio, placa, e.mensagem());
