@@ -13,6 +13,7 @@ PACOTES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   postgresql-15 postgresql-client-15 libpq-dev
   python3 python3-xlrd python3-openpyxl fonts-dejavu-core
+  dpkg-dev file lintian
 )
 
 diz() { printf '==> %s\n' "$*" >&2; }

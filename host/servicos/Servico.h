@@ -81,3 +81,4 @@ Servico edoc(Estado &estado);
 Servico cep(Estado &estado);
 Servico apisul(Estado &estado);
 Servico visilog(Estado &estado);
+Servico mapa(Estado &estado);

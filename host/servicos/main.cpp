@@ -123,6 +123,7 @@ int main(int argc, char **argv) {
         servicos.push_back(cep(estado));
         servicos.push_back(apisul(estado));
         servicos.push_back(visilog(estado));
+        servicos.push_back(mapa(estado));
         Servidor servidor(opcoes.certificado, opcoes.chave, estado, std::move(servicos));
         const int porta = servidor.abre(opcoes.porta);
 

@@ -52,6 +52,10 @@ const std::vector<ComandoCli> &comandos() {
              "ID [--cross-docking ROMANEIO on|off]\n"
              "os romaneios do retorno ID com os pedidos na sequência de carregamento e a marca de\n"
              "cross docking; --cross-docking marca ou desmarca um romaneio")},
+        {QStringLiteral("rota"), comandoRota,
+         QStringLiteral("--romaneio N [--geojson ARQUIVO]\n"
+                        "a rota do romaneio: o depósito, o caminho do roteirizador e as entregas na ordem,\n"
+                        "com suas coordenadas; --geojson grava a rota em GeoJSON para qualquer GIS")},
         {QStringLiteral("viagem"), comandoViagem,
          QStringLiteral("(envia|resolve|cancela) --romaneio N [--sim]\n"
                         "envia, resolve ou cancela a viagem do romaneio no sistema de monitoramento da\n"
@@ -83,6 +87,20 @@ const std::vector<ComandoCli> &comandos() {
              "[--limite N]\n"
              "consulta um CEP no serviço de CEP (e o grava com sua cidade) ou pesquisa os CEPs de\n"
              "um endereço (padrão: até 30)")},
+        {QStringLiteral("banco"), comandoBanco,
+         QStringLiteral(
+             "verifica\n"
+             "confere o banco do ERP com o que o plug-in lê e grava (tabelas, colunas e seus tipos,\n"
+             "sequências, rotinas, parâmetros das empresas, cadastro de APIs): uma linha por objeto\n"
+             "que falta, por recurso; termina com erro quando falta algo a um recurso que uma\n"
+             "empresa usa")},
+        {QStringLiteral("diagnostico"), comandoDiagnostico,
+         QStringLiteral(
+             "[--rede]\n"
+             "confere a instalação de cada empresa (ou da --empresa): layout, pasta de exportação,\n"
+             "arquivo de configuração, autoridades certificadoras, APIs de monitoramento (endereço\n"
+             "https, usuário e senha presentes), endereços dos serviços SOAP; com --rede, o\n"
+             "certificado de cada servidor configurado; termina com erro em qualquer FALHA")},
     };
     return tabela;
 }
@@ -94,14 +112,15 @@ const ComandoCli *comandoPorNome(const QString &nome) {
     return nullptr;
 }
 
+// The line that opens the usage and the manual's synopsis.
+const QString kSinopse = QStringLiteral(
+    "roteirizacao [--db \"<conexão libpq>\"] [--empresa N] [--sim] [COMANDO] | --help | --version");
+
 QString uso() {
     // Each command's name in a column of its own; the lines of its usage aligned after it.
     constexpr int kColunaNome = 10;
     const QString recuo(2 + kColunaNome + 1, QLatin1Char(' '));
-    QString texto =
-        QStringLiteral("Uso: roteirizacao [--db \"<conexão libpq>\"] [--empresa N] [--sim] [COMANDO]\n"
-                       "\n"
-                       "Comandos:\n");
+    QString texto = QStringLiteral("Uso: ") + kSinopse + QStringLiteral("\n\nComandos:\n");
     for (const ComandoCli &c : comandos())
         texto += QStringLiteral("  ") + c.nome.leftJustified(kColunaNome) + QLatin1Char(' ') +
                  c.uso.split(QLatin1Char('\n')).join(QLatin1Char('\n') + recuo) + QLatin1Char('\n');
@@ -110,11 +129,22 @@ QString uso() {
     return texto;
 }
 
+// A line of text as roff reads it: a backslash and a hyphen stand for themselves, and a line that starts
+// with a dot or a quote is not taken for a request.
+QString roff(const QString &linha) {
+    QString texto = linha;
+    texto.replace(QLatin1Char('\\'), QStringLiteral("\\e")).replace(QLatin1Char('-'), QStringLiteral("\\-"));
+    if (texto.startsWith(QLatin1Char('.')) || texto.startsWith(QLatin1Char('\'')))
+        texto.prepend(QStringLiteral("\\&"));
+    return texto;
+}
+
 // Runs a command on a session of its own, closed when the command ends.
 int executaNaSessao(const ComandoCli &comando, const OpcoesCli &opcoes, QTextStream &saida,
-                    QTextStream &erros, QTextStream &entrada, bool cores) {
+                    QTextStream &erros, QTextStream &entrada, bool cores, bool progresso) {
     InteracaoTerminal interacao(saida, erros, entrada, opcoes.sim);
     interacao.usaCores(cores);
+    interacao.usaLinhaDeProgresso(progresso);
     const QString nomeConexao =
         QStringLiteral("roteirizacao_cli_") + QUuid::createUuid().toString(QUuid::Id128);
     int resultado = kFalha;
@@ -136,13 +166,17 @@ int executaNaSessao(const ComandoCli &comando, const OpcoesCli &opcoes, QTextStr
 } // namespace
 
 int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &erros, QTextStream &entrada,
-               bool cores) {
+               bool cores, bool progresso) {
     OpcoesCli opcoes;
     opcoes.conexao = qEnvironmentVariable("ROTEIRIZACAO_DB");
     if (const auto codigo = leOpcoes(argumentos, opcoes, erros))
         return *codigo;
     if (opcoes.ajuda) {
         saida << uso();
+        return 0;
+    }
+    if (opcoes.versao) {
+        saida << versaoCli() << Qt::endl;
         return 0;
     }
     if (opcoes.comando.isEmpty())
@@ -156,5 +190,63 @@ int executaCli(const QStringList &argumentos, QTextStream &saida, QTextStream &e
         erros << "Informe a conexão com o banco de dados em --db ou em ROTEIRIZACAO_DB." << Qt::endl;
         return kUsoErrado;
     }
-    return executaNaSessao(*comando, opcoes, saida, erros, entrada, cores);
+    return executaNaSessao(*comando, opcoes, saida, erros, entrada, cores, progresso);
+}
+
+QString versaoCli() {
+    return QStringLiteral("roteirizacao " ROTEIRIZACAO_VERSAO);
+}
+
+QString paginaManual() {
+    QString t;
+    auto linha = [&t](const QString &texto) { t += texto + QLatin1Char('\n'); };
+    linha(QStringLiteral(".TH ROTEIRIZACAO 1 \"\" \"") + roff(versaoCli()) +
+          QStringLiteral("\" \"Comandos do usuário\""));
+    linha(QStringLiteral(".SH NOME"));
+    linha(QStringLiteral("roteirizacao \\- integração de pedidos do ERP com o roteirizador e o monitoramento "
+                         "de viagens, pela linha de comando"));
+    linha(QStringLiteral(".SH SINOPSE"));
+    linha(roff(kSinopse));
+    linha(QStringLiteral(".SH DESCRIÇÃO"));
+    linha(roff(QStringLiteral("Executa um comando da integração sobre o banco de dados do ERP: lista os "
+                              "pedidos, gera os arquivos do roteirizador, importa o retorno, envia viagens "
+                              "ao monitoramento, confere o banco e a configuração da instalação.")));
+    linha(QStringLiteral(".SH COMANDOS"));
+    for (const ComandoCli &c : comandos()) {
+        linha(QStringLiteral(".TP"));
+        linha(QStringLiteral(".B ") + roff(c.nome));
+        const QStringList linhas = c.uso.split(QLatin1Char('\n'));
+        for (qsizetype i = 0; i < linhas.size(); ++i) {
+            if (i > 0)
+                linha(QStringLiteral(".br"));
+            linha(roff(linhas.at(i)));
+        }
+    }
+    linha(QStringLiteral(".SH OPÇÕES"));
+    const std::pair<const char *, const char *> opcoes[] = {
+        {"--db \"<conexão libpq>\"", "a conexão com o banco do ERP (padrão: a variável ROTEIRIZACAO_DB)"},
+        {"--empresa N", "a empresa do comando (padrão: a empresa da sessão)"},
+        {"--sim", "responde Sim a toda pergunta"},
+        {"--help", "mostra o uso e termina"},
+        {"--version", "mostra a versão e termina"},
+    };
+    for (const auto &[opcao, texto] : opcoes) {
+        linha(QStringLiteral(".TP"));
+        linha(QStringLiteral(".B ") + roff(QString::fromUtf8(opcao)));
+        linha(roff(QString::fromUtf8(texto)));
+    }
+    linha(QStringLiteral(".SH AMBIENTE"));
+    linha(QStringLiteral(".TP\n.B ROTEIRIZACAO_DB"));
+    linha(roff(QStringLiteral("a conexão libpq com o banco do ERP, quando --db não é informado")));
+    linha(QStringLiteral(".TP\n.B ROTEIRIZACAO_CONFIG"));
+    linha(roff(QStringLiteral("o arquivo de configuração da instalação, no lugar de ") +
+               Configuracao::arquivoDoSistema()));
+    linha(QStringLiteral(".SH ARQUIVOS"));
+    linha(QStringLiteral(".TP\n.I ") + roff(Configuracao::arquivoDoSistema()));
+    linha(roff(QStringLiteral("a configuração da instalação: endereços dos serviços, certificados, formatos "
+                              "regionais; cada chave comentada com o seu valor padrão")));
+    linha(QStringLiteral(".SH CÓDIGOS DE SAÍDA"));
+    linha(roff(QStringLiteral("0 quando o comando termina bem, 1 quando falha (ou quando a conferência "
+                              "encontra o que falta), 2 para uma linha de comando errada.")));
+    return t;
 }

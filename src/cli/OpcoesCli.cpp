@@ -73,6 +73,9 @@ std::optional<int> leOpcoes(const QStringList &argumentos, OpcoesCli &opcoes, QT
         if (a == QLatin1String("--help") || a == QLatin1String("-h") || a == QLatin1String("ajuda")) {
             opcoes.ajuda = true;
             return std::nullopt;
+        } else if (a == QLatin1String("--version")) {
+            opcoes.versao = true;
+            return std::nullopt;
         } else if (a == QLatin1String("--db")) {
             if (!proximo(opcoes.conexao)) {
                 erros << "--db precisa da conexão." << Qt::endl;

@@ -29,6 +29,7 @@ struct OpcoesCli {
     std::optional<int> empresa; // --empresa
     bool sim = false;           // --sim: every question answered with Yes
     bool ajuda = false;         // --help, -h or "ajuda": only the usage is shown
+    bool versao = false;        // --version: only the version is shown
 
     // Value of "--name VALUE" among the command's own arguments; raises Erro when the value is missing.
     std::optional<QString> valor(const QString &nome) const;
@@ -44,5 +45,6 @@ struct OpcoesCli {
 
 // Reads the options every command shares (--db, --empresa, --sim, --help) and the command's name; what
 // follows the name, and any other option, is left to the command. Returns kUsoErrado, after telling why
-// on `erros`, for a command line that cannot run; stops at --help with `ajuda` set.
+// on `erros`, for a command line that cannot run; stops at --help with `ajuda` set and at --version with
+// `versao` set.
 std::optional<int> leOpcoes(const QStringList &argumentos, OpcoesCli &opcoes, QTextStream &erros);

@@ -2,11 +2,13 @@
 #include "Caminhos.h"
 #include "ComandosCli.h"
 #include "Fixture.h"
+#include "InteracaoTerminal.h"
 #include "LeitorPlanilha.h"
 #include "ServicoSimulado.h"
 #include "TabelaTerminal.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <QVariant>
@@ -229,6 +231,21 @@ TEST(Cli, RetornoPathFind) {
                                            "  1. pedido 2002 - Mercado São José Ltda (São Paulo)\n"
                                            "  2. pedido 2001 - Mercado São José Ltda (São Paulo)\n"_s))
         << romaneios.texto.toStdString();
+    // the route of the manifest: the path PathFind drew, its deliveries in order, and its GeoJSON
+    const Saida rota = roda(db + QStringList{u"rota"_s, u"--romaneio"_s, u"1001"_s});
+    ASSERT_EQ(rota.codigo, 0) << rota.erros.toStdString();
+    EXPECT_TRUE(
+        rota.texto.contains(u"Caminho do roteirizador: 2 pontos\n"
+                            "  1. pedido 2002 - Mercado São José Ltda - 10.00 kg - sem coordenadas\n"_s))
+        << rota.texto.toStdString();
+    QTemporaryDir pastaRota;
+    const QString geojson = pastaRota.filePath(u"rota.geojson"_s);
+    ASSERT_EQ(roda(db + QStringList{u"rota"_s, u"--romaneio"_s, u"1001"_s, u"--geojson"_s, geojson}).codigo,
+              0);
+    QFile arquivoRota(geojson);
+    ASSERT_TRUE(arquivoRota.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(arquivoRota.readAll().contains("\"LineString\""));
+    EXPECT_NE(roda(db + QStringList{u"rota"_s, u"--romaneio"_s, u"999999"_s}).codigo, 0);
     ASSERT_EQ(roda(db + QStringList{u"desfazer"_s, id}).codigo, 0);
 
     const Saida pedagio = roda(db + QStringList{u"retorno"_s, pasta + u"pedagio.txt"_s});
@@ -452,4 +469,33 @@ TEST(Cli, SefazECep) {
     EXPECT_EQ(endereco.codigo, 0) << endereco.erros.toStdString();
     EXPECT_TRUE(endereco.texto.contains(u"64900-000"_s)) << endereco.texto.toStdString();
     EXPECT_FALSE(endereco.texto.contains(u"95290-000"_s));
+}
+
+// A long run's progress: on a terminal one line on stderr, written over, with count, total and rate, and
+// cleared before any message; elsewhere only each step's label, as scripts have always read it.
+TEST(Cli, ProgressoNoTerminalENumArquivo) {
+    for (const bool terminal : {true, false}) {
+        QString saidaTexto, errosTexto, entradaTexto;
+        QTextStream saida(&saidaTexto), erros(&errosTexto), entrada(&entradaTexto);
+        {
+            InteracaoTerminal interacao(saida, erros, entrada, true);
+            interacao.usaLinhaDeProgresso(terminal);
+            for (int i = 0; i <= 3; ++i)
+                interacao.progresso(i, 3, u"Gravando pedidos"_s);
+            interacao.informacao(u"3 pedidos gravados"_s);
+            interacao.progresso(1, 2, QString());
+        } // a run that ends without hiding its progress
+        saida.flush();
+        erros.flush();
+        if (terminal) {
+            EXPECT_TRUE(errosTexto.startsWith(u"\rGravando pedidos 0/3\033[K"_s)) << errosTexto.toStdString();
+            EXPECT_TRUE(errosTexto.contains(u"\rGravando pedidos 3/3\033[K\r\033[K"_s))
+                << errosTexto.toStdString();
+            EXPECT_TRUE(errosTexto.endsWith(u"\r\033[K"_s));
+            EXPECT_FALSE(errosTexto.contains(u'\n'));
+        } else {
+            EXPECT_EQ(errosTexto, u"Gravando pedidos\n"_s);
+        }
+        EXPECT_EQ(saidaTexto, u"3 pedidos gravados\n"_s);
+    }
 }

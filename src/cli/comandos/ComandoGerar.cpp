@@ -3,6 +3,7 @@
 
 #include "common/Configuracao.h"
 #include "common/Erros.h"
+#include "common/Interacao.h"
 #include "registration/ConsultaClienteSefaz.h"
 #include "routing/ExportacaoPedidos.h"
 #include "routing/ListaPedidos.h"
@@ -44,21 +45,30 @@ void imprimeResultado(const ExportacaoPedidos::Resultado &resultado, QTextStream
 }
 
 // The clients' registration check of a first export, each result line printed as it comes.
-void consultaClientesSefaz(const BancoDados &banco, ListaPedidos &lista, QTextStream &saida) {
+void consultaClientesSefaz(const BancoDados &banco, ListaPedidos &lista, QTextStream &saida,
+                           Interacao &interacao) {
     if (!ConsultaClienteSefaz::existePedidoParaConsulta(lista))
         return;
     saida << "Consulta Cliente Sefaz:" << Qt::endl;
     struct Impressao : AcompanhamentoConsulta {
         QTextStream &saida;
-        explicit Impressao(QTextStream &s) : saida(s) {}
-        void consultaRespondeu(const ResultadoConsultaCliente &r) override {
-            saida << "  Pedido " << QString::number(r.pedido, 'f', 0) << "  Cliente " << r.cliente << "  "
-                  << r.situacao << "  Bloqueado: " << r.bloqueado << Qt::endl;
+        Interacao &interacao;
+        Impressao(QTextStream &s, Interacao &i) : saida(s), interacao(i) {}
+        // The count only: the heading above names the step.
+        void consultaAvancou(int posicao, int maximo, const QString &) override {
+            interacao.progresso(posicao, maximo, QString());
         }
-    } impressao(saida);
+        void consultaRespondeu(const ResultadoConsultaCliente &r) override {
+            // through the terminal's Interacao, which clears the progress line first
+            interacao.informacao(QStringLiteral("  Pedido ") + QString::number(r.pedido, 'f', 0) +
+                                 QStringLiteral("  Cliente ") + r.cliente + QStringLiteral("  ") +
+                                 r.situacao + QStringLiteral("  Bloqueado: ") + r.bloqueado);
+        }
+    } impressao(saida, interacao);
     ConsultaClienteSefaz consulta(banco);
     consulta.acompanhaCom(&impressao);
     consulta.consultarDadosSefaz(lista);
+    interacao.ocultaProgresso();
 }
 
 } // namespace
@@ -92,7 +102,7 @@ int comandoGerar(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &
     if (*tipo == TipoListaPedidos::Pendentes && !parametros.planejador().enviaPorServico()) {
         // A folder the files cannot go to ends the command before any client is queried.
         exportacao.confirmaPastaExportacao();
-        consultaClientesSefaz(banco, lista, saida);
+        consultaClientesSefaz(banco, lista, saida, interacao);
     }
     // A planner that takes the orders through a service is handed the ticked pending orders.
     const ExportacaoPedidos::Resultado resultado =

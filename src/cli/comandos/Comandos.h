@@ -26,8 +26,12 @@ int comandoGerar(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &
 int comandoCarga(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoDetalhes(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                     Interacao &interacao);
+int comandoRota(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoViagem(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoLogIntegracao(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
                          Interacao &interacao);
 int comandoSefaz(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
 int comandoCep(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
+int comandoBanco(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida, Interacao &interacao);
+int comandoDiagnostico(const BancoDados &banco, const OpcoesCli &opcoes, QTextStream &saida,
+                       Interacao &interacao);

@@ -62,7 +62,14 @@ QString Configuracao::caminhoArquivo() {
     if (!doAmbiente.isEmpty())
         return doAmbiente;
     const QString base = diretorioPadrao().isEmpty() ? QDir::currentPath() : diretorioPadrao();
-    return QDir(base).filePath(QStringLiteral("roteirizacao.ini"));
+    const QString aoLado = QDir(base).filePath(QStringLiteral("roteirizacao.ini"));
+    if (QFileInfo::exists(aoLado) || !QFileInfo::exists(arquivoDoSistema()))
+        return aoLado;
+    return arquivoDoSistema();
+}
+
+QString Configuracao::arquivoDoSistema() {
+    return QDir(QStringLiteral(ROTEIRIZACAO_PASTA_CONFIGURACAO)).filePath(QStringLiteral("roteirizacao.ini"));
 }
 
 Configuracao::Configuracao(const QString &arquivo) {

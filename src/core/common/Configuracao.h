@@ -20,14 +20,17 @@ struct ConfiguracaoRegional {
     QString formataDecimal(const QString &texto, bool comMilhar) const;
 };
 
-// Deployment settings that no ERP table holds, from the INI file named by ROTEIRIZACAO_CONFIG or
-// "roteirizacao.ini" in the plug-in's folder. Nothing secret is compiled in. The file is read once, when
+// Deployment settings that no ERP table holds, from the INI file named by ROTEIRIZACAO_CONFIG, or
+// "roteirizacao.ini" in the plug-in's folder, or else the installation's file under /etc (the package
+// installs a commented template there). Nothing secret is compiled in. The file is read once, when
 // the object is made: a run makes one for its command and asks it as often as it likes.
 class Configuracao {
 public:
     // Folder in which "roteirizacao.ini" is looked for when ROTEIRIZACAO_CONFIG is not set.
     static void defineDiretorioPadrao(const QString &diretorio);
     static QString caminhoArquivo();
+    // The settings file of an installed workstation, read when neither of the others is there.
+    static QString arquivoDoSistema();
 
     // Reads the whole settings file (caminhoArquivo() when empty); a missing file gives every default.
     explicit Configuracao(const QString &arquivo = QString());

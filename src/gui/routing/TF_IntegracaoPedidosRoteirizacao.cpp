@@ -687,6 +687,7 @@ void TF_IntegracaoPedidosRoteirizacao::btnDetalhesRotaClick() {
     if (linha < 0)
         return;
     TF_RoteirizadosDetalhes janela(m_banco, this);
+    janela.pastaExportacao = Q_Parametros.caminhoExportacao();
     janela.mostraRetorno(qryRetorno.idRetorno(linha), Q_Parametros.planejador(),
                          Q_Parametros.valor(QStringLiteral("ROTEIRIZACAO_CROSSDOCKING")).toInt() == 1);
     janela.setWindowState(janela.windowState() | Qt::WindowMaximized);

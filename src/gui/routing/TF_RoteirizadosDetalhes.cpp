@@ -1,6 +1,8 @@
 #include "routing/TF_RoteirizadosDetalhes.h"
 
 #include "common/Configuracao.h"
+#include "routing/FundoLadrilhos.h"
+#include "routing/MapaRota.h"
 #include "routing/Planejador.h"
 
 #include <QHBoxLayout>
@@ -76,11 +78,12 @@ private:
 };
 
 TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidget *parent)
-    : TF_Single_Form5(parent), qryRomaneios(banco, m_interacao), m_interacao(this) {
+    : TF_Single_Form5(parent), qryRomaneios(banco, m_interacao), m_banco(banco), m_interacao(this) {
     setObjectName(QStringLiteral("F_RoteirizadosDetalhes"));
     setWindowTitle(QStringLiteral("Pedidos Detalhes"));
     resize(1100, 640);
-    qryRomaneios.defineRegional(Configuracao().regional());
+    const Configuracao configuracao;
+    qryRomaneios.defineRegional(configuracao.regional());
 
     lblRetorno = new QLabel(this);
     lblRetorno->setObjectName(QStringLiteral("lblRetorno"));
@@ -99,7 +102,6 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
     layoutPedidos->addWidget(cxGridPedidosDBTableView2, 1);
     m_pedidos = new PedidosDoRomaneio(qryRomaneios, this);
     cxGridPedidosDBTableView2->setModel(m_pedidos);
-    mostraPedidosDoRomaneio(-1);
     cxGridPedidos->addWidget(cxGridPedidosDBTableView);
     cxGridPedidos->addWidget(nivelPedidos);
     cxGridPedidos->setStretchFactor(0, 2);
@@ -119,8 +121,49 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
     b_InverterSelecao = botao("b_InverterSelecao", QStringLiteral("Inverter Seleção"));
     botoes->addStretch();
 
+    pnlMapa = new QWidget(this);
+    pnlMapa->setObjectName(QStringLiteral("pnlMapa"));
+    auto *layoutMapa = new QVBoxLayout(pnlMapa);
+    layoutMapa->setContentsMargins(0, 0, 0, 0);
+    auto *comandosMapa = new QHBoxLayout();
+    btnImprimirRota = new QPushButton(QStringLiteral("Imprimir Rota"), pnlMapa);
+    btnImprimirRota->setObjectName(QStringLiteral("btnImprimirRota"));
+    btnExportarGeoJson = new QPushButton(QStringLiteral("Exportar GeoJSON"), pnlMapa);
+    btnExportarGeoJson->setObjectName(QStringLiteral("btnExportarGeoJson"));
+    btnExportarGeoJson->setToolTip(QStringLiteral("Grava a rota do romaneio em GeoJSON, para qualquer GIS"));
+    comandosMapa->addWidget(btnImprimirRota);
+    comandosMapa->addWidget(btnExportarGeoJson);
+    comandosMapa->addStretch(1);
+    mapaRota = new MapaRota(pnlMapa);
+    mapaRota->setToolTip(
+        QStringLiteral("Roda do mouse ou + e -: zoom; arrastar ou setas: mover; Home: a rota "
+                       "inteira; clique numa entrega: o pedido"));
+    // The map's background of tiles, only when the settings name a tile server.
+    if (const ConfiguracaoLadrilhos ladrilhos = ConfiguracaoLadrilhos::de(configuracao); ladrilhos.ativa()) {
+        auto *fundo = new FundoLadrilhos(ladrilhos, QString(), this);
+        connect(fundo, &FundoLadrilhos::chegou, mapaRota, qOverload<>(&QWidget::update));
+        mapaRota->defineFundo(fundo->fundo());
+    }
+    lblSemCoordenadas = new QLabel(pnlMapa);
+    lblSemCoordenadas->setObjectName(QStringLiteral("lblSemCoordenadas"));
+    lblSemCoordenadas->setWordWrap(true);
+    layoutMapa->addLayout(comandosMapa);
+    layoutMapa->addWidget(mapaRota, 1);
+    layoutMapa->addWidget(lblSemCoordenadas);
+
+    pnlRota = new QSplitter(Qt::Horizontal, this);
+    pnlRota->setObjectName(QStringLiteral("pnlRota"));
+    pnlRota->setChildrenCollapsible(false);
+    pnlRota->addWidget(cxGridPedidos);
+    pnlRota->addWidget(pnlMapa);
+    pnlRota->setStretchFactor(0, 3);
+    pnlRota->setStretchFactor(1, 2);
+
+    connect(pnlRota, &QSplitter::splitterMoved, this, [this] { m_divisaoMovida = true; });
+    pnlRota->installEventFilter(this);
+
     layoutConteudo()->addWidget(lblRetorno);
-    layoutConteudo()->addWidget(cxGridPedidos, 1);
+    layoutConteudo()->addWidget(pnlRota, 1);
     layoutConteudo()->addWidget(pnlBotoesSelecao);
 
     connect(b_SelecionarTodos, &QPushButton::clicked, this,
@@ -135,9 +178,29 @@ TF_RoteirizadosDetalhes::TF_RoteirizadosDetalhes(const BancoDados &banco, QWidge
             alternaRomaneio(indice.row());
     });
     cxGridPedidosDBTableView->installEventFilter(this);
+    // The map and the order grid choose the same delivery.
+    connect(mapaRota, &MapaRota::pedidoEscolhido, this, [this](qint64 pedido) {
+        const int linha = qryRomaneios.linhaPedido(linhaRomaneioAtual(), pedido);
+        if (linha >= 0)
+            cxGridPedidosDBTableView2->setCurrentIndex(
+                m_pedidos->index(linha, DetalhesRoteirizacao::cPedido));
+    });
+    connect(cxGridPedidosDBTableView2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &atual) {
+                mapaRota->selecionaPedido(
+                    atual.isValid()
+                        ? m_pedidos->index(atual.row(), DetalhesRoteirizacao::cPedido).data().toLongLong()
+                        : 0);
+            });
+    connect(btnImprimirRota, &QPushButton::clicked, this,
+            [this] { executaComando(m_interacao, [this] { visualizaImpressaoRota(*mapaRota, this); }); });
+    connect(btnExportarGeoJson, &QPushButton::clicked, this,
+            [this] { executaComando(m_interacao, [this] { exportaGeoJson(); }); });
     connect(
         cxGridPedidosDBTableView->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+
         [this](const QModelIndex &atual) { mostraPedidosDoRomaneio(atual.isValid() ? atual.row() : -1); });
+    mostraPedidosDoRomaneio(-1);
 }
 
 void TF_RoteirizadosDetalhes::mostraRetorno(int idRetorno, const Planejador &planejador, bool crossDocking) {
@@ -166,8 +229,49 @@ int TF_RoteirizadosDetalhes::linhaPedidoAtual() const {
     return atual.isValid() ? atual.row() : -1;
 }
 
+TF_RoteirizadosDetalhes::~TF_RoteirizadosDetalhes() = default;
+
+void TF_RoteirizadosDetalhes::mostraRota(int linhaRomaneio) {
+    const auto &romaneios = qryRomaneios.romaneios();
+    if (linhaRomaneio < 0 || linhaRomaneio >= static_cast<int>(romaneios.size())) {
+        // No manifest chosen for a moment (the list read again): the map waits for the next one, unless
+        // the run has none left.
+        if (romaneios.empty()) {
+            mapaRota->limpa();
+            lblSemCoordenadas->clear();
+        }
+        return;
+    }
+    const qint64 romaneio = romaneios[static_cast<size_t>(linhaRomaneio)].sequencial_romaneio;
+    // The same manifest after a cross-docking change: its places and delivery order are the same, and the
+    // operator keeps the part of the map being looked at.
+    if (mapaRota->rota().romaneio == romaneio)
+        return;
+    executaComando(m_interacao, [&] { mapaRota->mostra(leRotaRomaneio(m_banco, romaneio)); });
+    QStringList sem;
+    for (const ParadaMapa &p : mapaRota->rota().paradasSemPosicao())
+        sem << QStringLiteral("%1. pedido %2 (%3)").arg(p.sequencia).arg(p.pedido).arg(p.cliente);
+    lblSemCoordenadas->setText(sem.isEmpty() ? QString()
+                                             : QStringLiteral("Entregas sem coordenadas, fora do mapa: ") +
+                                                   sem.join(QStringLiteral("; ")));
+}
+
+void TF_RoteirizadosDetalhes::exportaGeoJson() {
+    const qint64 romaneio = mapaRota->rota().romaneio;
+    if (romaneio == 0)
+        return;
+    const QString arquivo = m_interacao.arquivoParaSalvar(
+        QStringLiteral("Exportar rota em GeoJSON"), {QStringLiteral("GeoJSON (*.geojson)")}, pastaExportacao);
+    if (arquivo.isEmpty())
+        return;
+    gravaGeoJsonRota(mapaRota->rota(), arquivo);
+    m_interacao.informacao(QStringLiteral("Rota do romaneio %1 gravada em %2.").arg(romaneio).arg(arquivo));
+}
+
 void TF_RoteirizadosDetalhes::mostraPedidosDoRomaneio(int linhaRomaneio) {
     m_pedidos->mostra(linhaRomaneio);
+    mostraRota(linhaRomaneio);
+
     const auto &romaneios = qryRomaneios.romaneios();
     lblPedidos->setText(linhaRomaneio >= 0 && linhaRomaneio < static_cast<int>(romaneios.size())
                             ? QStringLiteral("Pedidos do romaneio %1 na ordem de carregamento")
@@ -219,6 +323,16 @@ void TF_RoteirizadosDetalhes::alternaRomaneio(int linha) {
 }
 
 bool TF_RoteirizadosDetalhes::eventFilter(QObject *objeto, QEvent *evento) {
+    // Until the operator moves the divider, the grids take three fifths of the width and the map the rest.
+    // Set once the divider has laid itself out for its new width.
+    if (objeto == pnlRota && evento->type() == QEvent::Resize && !m_divisaoMovida)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                const int largura = pnlRota->width();
+                pnlRota->setSizes({largura * 3 / 5, largura - largura * 3 / 5});
+            },
+            Qt::QueuedConnection);
     if (objeto == cxGridPedidosDBTableView && evento->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space) {
         alternaRomaneio(linhaRomaneioAtual());
