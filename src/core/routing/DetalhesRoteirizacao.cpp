@@ -249,7 +249,7 @@ int DetalhesRoteirizacao::rowCount(const QModelIndex &parent) const {
 }
 
 int DetalhesRoteirizacao::columnCount(const QModelIndex &parent) const {
-    return parent.isValid() ? kColunasPedido : kColunas;
+    return parent.isValid() ? int(kColunasPedido) : int(kColunas);
 }
 
 QVariant DetalhesRoteirizacao::data(const QModelIndex &index, int role) const {
