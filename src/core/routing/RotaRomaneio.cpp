@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 using namespace Qt::StringLiterals;
 
@@ -17,35 +18,9 @@ bool noGlobo(const PontoGeo &p) {
            std::abs(p.longitude) <= 180;
 }
 
-// A JSON string with the characters JSON does not take as they are escaped.
+// A JSON string, quotes included, escaped by the JSON library the services' bodies use.
 void textoJson(QByteArray &saida, const QString &texto) {
-    saida += '"';
-    for (const char c : texto.toUtf8()) {
-        switch (c) {
-        case '"':
-            saida += "\\\"";
-            break;
-        case '\\':
-            saida += "\\\\";
-            break;
-        case '\n':
-            saida += "\\n";
-            break;
-        case '\r':
-            saida += "\\r";
-            break;
-        case '\t':
-            saida += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20)
-                saida +=
-                    "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
-            else
-                saida += c;
-        }
-    }
-    saida += '"';
+    saida += QByteArray::fromStdString(nlohmann::json(texto.toStdString()).dump());
 }
 
 // Longitude before latitude, six decimals (about 10 cm).

@@ -1,9 +1,10 @@
 #include "common/GradeLista.h"
 
+#include "common/TF_Global_Form5.h"
+
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -76,9 +77,7 @@ GradeLista::GradeLista(ListaSelecionavel *lista, std::vector<ColunaVisivel> colu
 }
 
 bool GradeLista::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto == m_tabela && evento->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space &&
-        static_cast<QKeyEvent *>(evento)->modifiers() == Qt::NoModifier) {
+    if (objeto == m_tabela && teclaMarcaLinha(evento)) {
         const int colunaTick = m_lista->coluna(QStringLiteral("SELECIONADO"));
         const QModelIndex atual = m_tabela->currentIndex();
         if (colunaTick >= 0 && atual.isValid()) {

@@ -117,6 +117,13 @@ void vaiParaCampo(QWidget *formulario, QWidget *foco, bool adiante) {
     proximo->setFocus(adiante ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
+bool teclaMarcaLinha(const QEvent *evento) {
+    if (evento->type() != QEvent::KeyPress)
+        return false;
+    const auto *tecla = static_cast<const QKeyEvent *>(evento);
+    return tecla->key() == Qt::Key_Space && tecla->modifiers() == Qt::NoModifier;
+}
+
 bool filtraEnter(QWidget *formulario, QObject *objeto, QEvent *evento) {
     if (evento->type() != QEvent::KeyPress)
         return false;

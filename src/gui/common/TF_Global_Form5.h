@@ -45,6 +45,8 @@ FaixaFerramentas criaFaixaFerramentas(QWidget *dono, QVBoxLayout *layout, int al
 bool aplicaConvencaoEnter(QWidget *formulario);
 // Moves the focus from `foco` to the next (or previous) field of the form that takes the focus by Tab.
 void vaiParaCampo(QWidget *formulario, QWidget *foco, bool adiante);
+// Space alone: the key that ticks or unticks the current row of a grid with ticks, whatever its column.
+bool teclaMarcaLinha(const QEvent *evento);
 // Key preview of a form: applies the Enter convention to an Enter key meant for a control of the form,
 // and makes Tab (Shift+Tab) leave a date field as a whole.
 bool filtraEnter(QWidget *formulario, QObject *objeto, QEvent *evento);

@@ -4,12 +4,12 @@
 #include "common/GradeLista.h"
 #include "common/ImpressaoGrade.h"
 #include "common/InteracaoDialogos.h"
+#include "common/TF_Global_Form5.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTableView>
 #include <QToolBar>
@@ -184,10 +184,7 @@ void TF_PesquisaGlobal5Report::DBGrid1DblClick() {
 }
 
 bool TF_PesquisaGlobal5Report::eventFilter(QObject *objeto, QEvent *evento) {
-    if (objeto == DBGrid1 && evento->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space &&
-        static_cast<QKeyEvent *>(evento)->modifiers() == Qt::NoModifier &&
-        Query.resultado().campoSelecao() >= 0) {
+    if (objeto == DBGrid1 && teclaMarcaLinha(evento) && Query.resultado().campoSelecao() >= 0) {
         const int linha = linhaAtual();
         if (linha >= 0)
             Query.resultado().selecionaLinha(linha, !Query.resultado().selecionada(linha));

@@ -5,9 +5,9 @@
 #include "routing/MapaRota.h"
 #include "routing/Planejador.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
@@ -333,8 +333,7 @@ bool TF_RoteirizadosDetalhes::eventFilter(QObject *objeto, QEvent *evento) {
                 pnlRota->setSizes({largura * 3 / 5, largura - largura * 3 / 5});
             },
             Qt::QueuedConnection);
-    if (objeto == cxGridPedidosDBTableView && evento->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(evento)->key() == Qt::Key_Space) {
+    if (objeto == cxGridPedidosDBTableView && teclaMarcaLinha(evento)) {
         alternaRomaneio(linhaRomaneioAtual());
         return true;
     }
