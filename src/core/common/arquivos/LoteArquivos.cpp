@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTextStream>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +22,7 @@ namespace {
 const QString kPrefixoReserva = u".reserva_"_s;
 const QString kPrefixoLote = u".lote_"_s;
 const QString kExtensaoJornal = u".lote"_s;
+const QString kExtensaoDono = u".dono"_s;
 
 QByteArray nomeLocal(const QString &caminho) {
     return QFile::encodeName(caminho);
@@ -72,11 +75,20 @@ std::optional<Jornal> leJornal(const QString &caminho) {
     return jornal;
 }
 
+// The id of a batch from the name of one of its files (".lote_<id>.lote", ".lote_<id>_<n>.txt", ...):
+// the transaction, a dash and a hexadecimal number (a hexadecimal number alone for batches of earlier
+// versions, whose journal alone names their transaction). Empty for a name that is not one.
+QString idDoLote(const QString &nome) {
+    static const QRegularExpression id(u"^\\.lote_([0-9a-f]+(?:-[0-9a-f]+)?)(?:[._]|$)"_s);
+    return id.match(nome).captured(1);
+}
+
 } // namespace
 
 LoteArquivos::LoteArquivos(QString pasta, qint64 transacao)
     : m_pasta(std::move(pasta)), m_transacao(transacao),
-      m_id(QString::number(QRandomGenerator::system()->generate64(), 16)) {}
+      m_id(QString::number(transacao) + u'-' +
+           QString::number(QRandomGenerator::system()->generate64(), 16)) {}
 
 LoteArquivos::~LoteArquivos() {
     if (!m_concluido && !m_entregue)
@@ -93,20 +105,21 @@ std::unique_ptr<QFile> LoteArquivos::Arquivo::abre() const {
 
 LoteArquivos::Arquivo LoteArquivos::reserva(const std::function<QString(int)> &nome) {
     const QDir pasta(m_pasta);
+    const QString dono = criaDono();
     constexpr int kMaximoNumeros = 100000; // a folder that claims every name must not hang the run
     for (int numero = 0; numero < kMaximoNumeros; ++numero) {
         const QString final = nome(numero);
         if (QFileInfo::exists(final))
             continue;
+        // A link to the batch's owner file: the reservation appears with the batch's id in it or not at
+        // all, so that a batch killed before its journal names the reservation still owns it.
         const QString reserva = pasta.filePath(kPrefixoReserva + QFileInfo(final).fileName());
-        QFile marcador(reserva);
-        if (!marcador.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            if (QFileInfo::exists(reserva))
+        if (::link(nomeLocal(dono).constData(), nomeLocal(reserva).constData()) != 0) {
+            if (errno == EEXIST)
                 continue; // another batch holds the name
-            throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(reserva),
-                                                                        marcador.errorString()));
+            throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(
+                QDir::toNativeSeparators(reserva), QString::fromLocal8Bit(std::strerror(errno))));
         }
-        marcador.close();
         // A run that named its file between our look and our reservation keeps it.
         if (QFileInfo::exists(final)) {
             QFile::remove(reserva);
@@ -123,6 +136,19 @@ LoteArquivos::Arquivo LoteArquivos::reserva(const std::function<QString(int)> &n
     }
     throw Erro(u"Não foi possível criar o arquivo %1: há arquivos demais com esse nome."_s.arg(
         QDir::toNativeSeparators(nome(0))));
+}
+
+QString LoteArquivos::criaDono() {
+    const QString caminho = QDir(m_pasta).filePath(kPrefixoLote + m_id + kExtensaoDono);
+    if (m_temDono)
+        return caminho;
+    QFile dono(caminho);
+    const QByteArray id = m_id.toLatin1();
+    if (!dono.open(QIODevice::WriteOnly | QIODevice::NewOnly) || dono.write(id) != id.size() || !dono.flush())
+        throw Erro(u"Não foi possível criar o arquivo %1: %2"_s.arg(QDir::toNativeSeparators(caminho),
+                                                                    dono.errorString()));
+    m_temDono = true;
+    return caminho;
 }
 
 void LoteArquivos::gravaJornal() const {
@@ -159,7 +185,7 @@ void LoteArquivos::conclui() {
                 QDir::toNativeSeparators(arquivo.final), QString::fromLocal8Bit(std::strerror(errno))));
     for (const QString &reserva : std::as_const(m_reservas))
         QFile::remove(reserva);
-    QFile::remove(QDir(m_pasta).filePath(kPrefixoLote + m_id + kExtensaoJornal));
+    removeArquivosDoLote();
     m_concluido = true;
 }
 
@@ -168,44 +194,78 @@ void LoteArquivos::descarta() {
         QFile::remove(arquivo.temporario);
     for (const QString &reserva : std::as_const(m_reservas))
         QFile::remove(reserva);
-    if (!m_arquivos.empty())
-        QFile::remove(QDir(m_pasta).filePath(kPrefixoLote + m_id + kExtensaoJornal));
+    removeArquivosDoLote();
+}
+
+void LoteArquivos::removeArquivosDoLote() const {
+    if (!m_temDono)
+        return; // nothing of the batch was ever written
+    const QString base = QDir(m_pasta).filePath(kPrefixoLote + m_id);
+    QFile::remove(base + kExtensaoJornal);
+    QFile::remove(base + kExtensaoJornal + u".novo"_s);
+    QFile::remove(base + kExtensaoDono);
 }
 
 int LoteArquivos::recupera(const QString &pasta,
                            const std::function<std::optional<bool>(qint64, const QStringList &)> &situacao) {
     const QDir dir(pasta);
+    // Every file of a batch starts with ".lote_<id>", and its id starts with its transaction: a batch
+    // killed before its first journal is still known by its files' names.
+    std::map<QString, QStringList> arquivosDoLote;
+    for (const QString &nome :
+         dir.entryList({kPrefixoLote + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString id = idDoLote(nome);
+        if (!id.isEmpty())
+            arquivosDoLote[id] << nome;
+    }
+    if (arquivosDoLote.empty())
+        return 0;
+    // Reservations name their batch in their bytes (a link to its owner file).
+    std::map<QString, QStringList> reservasDoLote;
+    for (const QString &nome :
+         dir.entryList({kPrefixoReserva + u'*'}, QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile reserva(dir.filePath(nome));
+        if (reserva.open(QIODevice::ReadOnly))
+            reservasDoLote[QString::fromLatin1(reserva.read(64))] << nome;
+    }
+
     int nomeados = 0;
-    const QStringList jornais =
-        dir.entryList({kPrefixoLote + u'*' + kExtensaoJornal}, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &nomeJornal : jornais) {
-        const QString caminhoJornal = dir.filePath(nomeJornal);
-        const std::optional<Jornal> jornal = leJornal(caminhoJornal);
-        if (!jornal)
-            continue;
+    for (const auto &[id, arquivos] : arquivosDoLote) {
+        const std::optional<Jornal> jornal = leJornal(dir.filePath(kPrefixoLote + id + kExtensaoJornal));
+        const qint64 transacao = jornal              ? jornal->transacao
+                                 : id.contains(u'-') ? id.section(u'-', 0, 0).toLongLong()
+                                                     : 0;
+        if (transacao == 0)
+            continue; // a batch that names no transaction: nobody can tell its fate
         QStringList finais;
-        for (const Jornal::Linha &l : jornal->linhas)
-            finais << dir.filePath(l.final);
-        const std::optional<bool> confirmada = situacao(jornal->transacao, finais);
+        if (jornal)
+            for (const Jornal::Linha &l : jornal->linhas)
+                finais << dir.filePath(l.final);
+        const std::optional<bool> confirmada = situacao(transacao, finais);
         if (!confirmada)
             continue; // still running, or nobody can tell yet
         bool completo = true;
-        for (const Jornal::Linha &l : jornal->linhas) {
-            if (*confirmada) {
+        if (jornal && *confirmada) {
+            for (const Jornal::Linha &l : jornal->linhas) {
                 const bool tinhaTemporario = QFileInfo::exists(dir.filePath(l.temporario));
                 if (nomeia(dir.filePath(l.temporario), dir.filePath(l.final)))
                     nomeados += tinhaTemporario ? 1 : 0;
                 else
                     completo = false;
-            } else {
-                QFile::remove(dir.filePath(l.temporario));
             }
         }
         if (!completo)
             continue; // a name another file took: left for the console, nothing thrown away
-        for (const Jornal::Linha &l : jornal->linhas)
-            QFile::remove(dir.filePath(l.reserva));
-        QFile::remove(caminhoJornal);
+        if (jornal)
+            for (const Jornal::Linha &l : jornal->linhas)
+                QFile::remove(dir.filePath(l.reserva));
+        // What is left: reservations made before the journal named them, the journal, its next version,
+        // the owner file and, when the transaction did not commit, the files' bytes.
+        if (const auto r = reservasDoLote.find(id); r != reservasDoLote.end())
+            for (const QString &reserva : r->second)
+                QFile::remove(dir.filePath(reserva));
+        for (const QString &arquivo : arquivos)
+            QFile::remove(dir.filePath(arquivo));
     }
     return nomeados;
 }

@@ -12,14 +12,17 @@
 // the database transaction that marks their records has committed. A planner reading the folder never
 // meets a file whose records are not marked, and a record is never marked without its file.
 //
-// In the folder, all hidden from the planner (their names start with "."):
-// - ".reserva_<final name>": the final name a batch holds; another batch takes the next one ("_1",
-//   "_2", ...), so a file never replaces a file of another run;
+// In the folder, all hidden from the planner (their names start with "."), <id> being the batch's
+// transaction, a dash and a random number:
+// - ".lote_<id>.dono": the batch's owner file, holding its id;
+// - ".reserva_<final name>": the final name a batch holds, a link to its owner file; another batch takes
+//   the next one ("_1", "_2", ...), so a file never replaces a file of another run;
 // - ".lote_<id>_<n>.<final extension>": the bytes of a file until it takes its name;
 // - ".lote_<id>.lote": the batch's journal: its transaction and, per file, the temporary, final and
-//   reserved names.
+//   reserved names (".lote_<id>.lote.novo" while its next version is written).
 // A batch whose program died is settled by the next one that looks (recupera): its files take their names
-// when its transaction committed, and are thrown away with their reservations when it did not.
+// when its transaction committed, and are thrown away with their reservations when it did not, wherever
+// the program stopped.
 class LoteArquivos {
 public:
     // A batch in the folder, for the transaction `transacao` (its id, txid_current()).
@@ -60,6 +63,8 @@ public:
 
 private:
     void gravaJornal() const;
+    QString criaDono();
+    void removeArquivosDoLote() const;
     void descarta();
 
     QString m_pasta;
@@ -67,6 +72,7 @@ private:
     QString m_id;
     std::vector<Arquivo> m_arquivos;
     QStringList m_reservas;
+    bool m_temDono = false;
     bool m_concluido = false;
     bool m_entregue = false;
 };

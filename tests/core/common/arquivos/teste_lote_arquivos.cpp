@@ -1,0 +1,86 @@
+// A batch of export files killed at every moment of its life, from its first reservation to its
+// conclusion: the next look at the folder leaves either every file complete under its name (the
+// transaction committed) or none (it did not), and nothing of the batch behind.
+
+#include "common/arquivos/LoteArquivos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kArquivos = 60;
+constexpr qint64 kTransacao = 4242;
+const QByteArray kConteudo = QByteArray("0123456789;linha do pedido\n").repeated(40);
+
+// What the export does: reserves and writes every file, commits (here: leaves the mark `commit`), then
+// names the files.
+[[noreturn]] void exportaEMorre(const QString &pasta, const QString &commit) {
+    try {
+        LoteArquivos lote(pasta, kTransacao);
+        for (int i = 0; i < kArquivos; ++i) {
+            const LoteArquivos::Arquivo arquivo = lote.reserva([&](int n) {
+                return QDir(pasta).filePath(u"PED%1%2.txt"_s.arg(i).arg(n ? u"_%1"_s.arg(n) : QString()));
+            });
+            arquivo.abre()->write(kConteudo);
+        }
+        QFile(commit).open(QIODevice::WriteOnly);
+        lote.conclui();
+    } catch (...) {
+        ::_exit(2);
+    }
+    ::_exit(0);
+}
+
+TEST(LoteArquivos, MortoEmQualquerMomentoNadaFicaPelaMetade) {
+    // The kill comes a little later on each round, until a round where the export ends before it.
+    bool terminou = false;
+    int rodadas = 0;
+    for (int espera = 0; !terminou && rodadas < 400; espera += 150, ++rodadas) {
+        QTemporaryDir fora;
+        const QString pasta = fora.filePath(u"exportacao"_s);
+        ASSERT_TRUE(QDir().mkpath(pasta));
+        const QString commit = fora.filePath(u"commit"_s);
+        const pid_t filho = ::fork();
+        ASSERT_GE(filho, 0);
+        if (filho == 0)
+            exportaEMorre(pasta, commit);
+        QThread::usleep(espera);
+        ::kill(filho, SIGKILL);
+        int estado = 0;
+        ::waitpid(filho, &estado, 0);
+        terminou = WIFEXITED(estado);
+        if (terminou) {
+            ASSERT_EQ(WEXITSTATUS(estado), 0);
+        }
+
+        const bool confirmada = QFileInfo::exists(commit);
+        LoteArquivos::recupera(pasta, [&](qint64 transacao, const QStringList &) -> std::optional<bool> {
+            EXPECT_EQ(transacao, kTransacao);
+            return confirmada;
+        });
+        const QDir dir(pasta);
+        EXPECT_EQ(dir.entryList({u".*"_s}, QDir::Files | QDir::Hidden), QStringList())
+            << "killed after " << espera << " µs";
+        const QStringList finais = dir.entryList(QDir::Files);
+        EXPECT_EQ(finais.size(), confirmada ? kArquivos : 0) << "killed after " << espera << " µs";
+        for (const QString &nome : finais) {
+            QFile f(dir.filePath(nome));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), kConteudo) << nome.toStdString();
+        }
+    }
+    EXPECT_TRUE(terminou) << "the export never ended within the rounds";
+    EXPECT_GT(rodadas, 5) << "too few rounds to have killed the export half-way";
+}
+
+} // namespace
