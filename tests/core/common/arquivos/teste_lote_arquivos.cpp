@@ -5,6 +5,7 @@
 #include "common/arquivos/LoteArquivos.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -41,46 +42,54 @@ const QByteArray kConteudo = QByteArray("0123456789;linha do pedido\n").repeated
     ::_exit(0);
 }
 
-TEST(LoteArquivos, MortoEmQualquerMomentoNadaFicaPelaMetade) {
-    // The kill comes a little later on each round, until a round where the export ends before it.
-    bool terminou = false;
-    int rodadas = 0;
-    for (int espera = 0; !terminou && rodadas < 400; espera += 150, ++rodadas) {
-        QTemporaryDir fora;
-        const QString pasta = fora.filePath(u"exportacao"_s);
-        ASSERT_TRUE(QDir().mkpath(pasta));
-        const QString commit = fora.filePath(u"commit"_s);
-        const pid_t filho = ::fork();
-        ASSERT_GE(filho, 0);
-        if (filho == 0)
-            exportaEMorre(pasta, commit);
-        QThread::usleep(espera);
+// Runs the export in a child process killed after `esperaUs` microseconds (never, when negative), settles
+// the folder as the next export would, and checks it. Returns the child's run time.
+qint64 rodada(qint64 esperaUs) {
+    QTemporaryDir fora;
+    const QString pasta = fora.filePath(u"exportacao"_s);
+    EXPECT_TRUE(QDir().mkpath(pasta));
+    const QString commit = fora.filePath(u"commit"_s);
+    QElapsedTimer relogio;
+    relogio.start();
+    const pid_t filho = ::fork();
+    if (filho == 0)
+        exportaEMorre(pasta, commit);
+    EXPECT_GT(filho, 0);
+    if (esperaUs >= 0) {
+        QThread::usleep(esperaUs);
         ::kill(filho, SIGKILL);
-        int estado = 0;
-        ::waitpid(filho, &estado, 0);
-        terminou = WIFEXITED(estado);
-        if (terminou) {
-            ASSERT_EQ(WEXITSTATUS(estado), 0);
-        }
-
-        const bool confirmada = QFileInfo::exists(commit);
-        LoteArquivos::recupera(pasta, [&](qint64 transacao, const QStringList &) -> std::optional<bool> {
-            EXPECT_EQ(transacao, kTransacao);
-            return confirmada;
-        });
-        const QDir dir(pasta);
-        EXPECT_EQ(dir.entryList({u".*"_s}, QDir::Files | QDir::Hidden), QStringList())
-            << "killed after " << espera << " µs";
-        const QStringList finais = dir.entryList(QDir::Files);
-        EXPECT_EQ(finais.size(), confirmada ? kArquivos : 0) << "killed after " << espera << " µs";
-        for (const QString &nome : finais) {
-            QFile f(dir.filePath(nome));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll(), kConteudo) << nome.toStdString();
-        }
     }
-    EXPECT_TRUE(terminou) << "the export never ended within the rounds";
-    EXPECT_GT(rodadas, 5) << "too few rounds to have killed the export half-way";
+    int estado = 0;
+    ::waitpid(filho, &estado, 0);
+    const qint64 duracao = relogio.nsecsElapsed() / 1000;
+    if (WIFEXITED(estado)) {
+        EXPECT_EQ(WEXITSTATUS(estado), 0);
+    }
+
+    const bool confirmada = QFileInfo::exists(commit);
+    LoteArquivos::recupera(pasta, [&](qint64 transacao, const QStringList &) -> std::optional<bool> {
+        EXPECT_EQ(transacao, kTransacao);
+        return confirmada;
+    });
+    const QDir dir(pasta);
+    EXPECT_EQ(dir.entryList({u".*"_s}, QDir::Files | QDir::Hidden), QStringList())
+        << "killed after " << esperaUs << " µs";
+    const QStringList finais = dir.entryList(QDir::Files);
+    EXPECT_EQ(finais.size(), confirmada ? kArquivos : 0) << "killed after " << esperaUs << " µs";
+    for (const QString &nome : finais) {
+        QFile f(dir.filePath(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), kConteudo) << nome.toStdString();
+    }
+    return duracao;
+}
+
+TEST(LoteArquivos, MortoEmQualquerMomentoNadaFicaPelaMetade) {
+    // One whole run tells how long the export takes on this machine (slower under the sanitizers); the
+    // kills then come at 100 moments spread over it, from before the first reservation to after the end.
+    const qint64 duracao = rodada(-1);
+    for (int i = 0; i <= 100; ++i)
+        rodada(duracao * i / 90);
 }
 
 } // namespace
