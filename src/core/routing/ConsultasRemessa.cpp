@@ -121,54 +121,61 @@ QString cargaInicialCliente() {
         .arg(enderecoEntrega());
 }
 
-QString remessaPedidoComItens() {
+QString remessaPedidoComItens(int partes) {
     // Orders and items in one statement, so in one snapshot: read in two, an order changed by another
     // user between the two reads would part the items from their orders. An order without items comes
     // as one row without an item. Beside the item's own columns, what its order's sums need: the order's
     // volume counts a shipped item's shipped quantity whatever its shipping mode (the item's boxes only
     // when the mode is present and not "B"), and its value is summed before it is rounded.
     const QString peso = u"COALESCE(%1, 0)"_s.arg(RegrasItemPedido::peso());
-    return uR"(WITH O AS (
-SELECT PD.SEQUENCIAL_PEDIDO,
-       PD.NUMERO_PEDIDO,
-       %1 AS CODIGO_CLIENTE,
-       'O' AS TIPO_ENTREGA,
-       TO_CHAR(COALESCE(PD.DATA_ENTREGA, PD.DATA_EMISSAO), 'YYYY') AS ANO,
-       TO_CHAR(COALESCE(PD.DATA_ENTREGA, PD.DATA_EMISSAO), 'MM') AS MES,
-       TO_CHAR(COALESCE(PD.DATA_ENTREGA, PD.DATA_EMISSAO), 'DD') AS DIA,
-       PD.CODIGO_REPRESENTANTE,
-       TRANSLATE(RP.RAZAO_SOCIAL, 'ÇÃÕ', 'CAO') AS NOME_REPRESENTANTE
-  FROM KOVRA_VEN.PEDIDO PD
-  LEFT JOIN KOVRA_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE
- WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
-   AND PD.SEQUENCIAL_PEDIDO IN %2)
-SELECT O.*,
-       (SELECT COUNT(*) FROM O) AS TOTAL_PEDIDOS,
+    QString pedido, item, colunasItem;
+    const auto colunaPedido = [&](const QString &expressao, const QString &nome) {
+        pedido += u",\n               "_s + expressao + u" AS "_s + nome;
+    };
+    const auto colunaItem = [&](const QString &expressao, const QString &nome) {
+        item += u",\n                    "_s + expressao + u" AS "_s + nome;
+        colunasItem += u",\n       I."_s + nome;
+    };
+    if (partes & PedidosComItens::Entrega) {
+        const QString data = u"COALESCE(PD.DATA_ENTREGA, PD.DATA_EMISSAO)"_s;
+        colunaPedido(u"'O'"_s, u"TIPO_ENTREGA"_s);
+        colunaPedido(u"TO_CHAR(%1, 'YYYY')"_s.arg(data), u"ANO"_s);
+        colunaPedido(u"TO_CHAR(%1, 'MM')"_s.arg(data), u"MES"_s);
+        colunaPedido(u"TO_CHAR(%1, 'DD')"_s.arg(data), u"DIA"_s);
+        colunaItem(u"0"_s, u"VOLUME"_s);
+    }
+    if (partes & PedidosComItens::Pesos)
+        colunaItem(u"CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN %1 ELSE 0 END"_s.arg(peso), u"PESO_CCO"_s);
+    if (partes & PedidosComItens::Valor)
+        colunaItem(RegrasItemPedido::valor(), u"VALOR"_s);
+    if (partes & PedidosComItens::Volumes)
+        colunaItem(RegrasItemPedido::volume(), u"VOLUME_PEDIDO"_s);
+    return uR"(SELECT O.*,
        I.SEQUENCIAL_ITEM_PEDIDO,
        I.CODIGO_PRODUTO,
        I.QUANTIDADE_CAIXA,
-       I.PESO_BRUTO,
-       I.VOLUME,
-       I.PESO_CCO,
-       I.VALOR,
-       I.VOLUME_PEDIDO
-  FROM O
+       I.PESO_BRUTO%4
+  FROM (SELECT PD.SEQUENCIAL_PEDIDO,
+               PD.NUMERO_PEDIDO,
+               %1 AS CODIGO_CLIENTE,
+               PD.CODIGO_REPRESENTANTE,
+               TRANSLATE(RP.RAZAO_SOCIAL, 'ÇÃÕ', 'CAO') AS NOME_REPRESENTANTE%2,
+               COUNT(*) OVER () AS TOTAL_PEDIDOS
+          FROM KOVRA_VEN.PEDIDO PD
+          LEFT JOIN KOVRA_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE
+         WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
+           AND PD.SEQUENCIAL_PEDIDO IN %3) O
   LEFT JOIN (SELECT IT.SEQUENCIAL_PEDIDO,
                     IT.SEQUENCIAL_ITEM_PEDIDO,
                     IT.CODIGO_PRODUTO,
-                    ROUND(COALESCE(%3, 0), 0) AS QUANTIDADE_CAIXA,
-                    %4 AS PESO_BRUTO,
-                    0 AS VOLUME,
-                    CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN %4 ELSE 0 END AS PESO_CCO,
-                    %5 AS VALOR,
-                    %6 AS VOLUME_PEDIDO
+                    ROUND(COALESCE(%5, 0), 0) AS QUANTIDADE_CAIXA,
+                    %6 AS PESO_BRUTO%7
                FROM KOVRA_VEN.ITEM_PEDIDO IT
                LEFT JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO) I
     ON I.SEQUENCIAL_PEDIDO = O.SEQUENCIAL_PEDIDO
  ORDER BY O.CODIGO_CLIENTE, O.NUMERO_PEDIDO, O.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO)"_s
-        .arg(clientePedido(), lista(ListaClausulaIn::Pedidos),
-             RegrasItemPedido::volume(u"IT"_s, u"PR"_s, true), peso, RegrasItemPedido::valor(),
-             RegrasItemPedido::volume());
+        .arg(clientePedido(), pedido, lista(ListaClausulaIn::Pedidos), colunasItem,
+             RegrasItemPedido::volume(u"IT"_s, u"PR"_s, true), peso, item);
 }
 
 QString remessaProduto() {
@@ -257,22 +264,23 @@ QString textoColuna(const Consulta &consulta, int indice) {
     return v.isNull() ? QString() : v.toString();
 }
 
-PedidosComItens::PedidosComItens(const BancoDados &banco, int codigoEmpresa, int somas)
-    : m_consulta(std::make_unique<Consulta>(banco, ConsultasRemessa::remessaPedidoComItens())),
-      m_somas(somas) {
+PedidosComItens::PedidosComItens(const BancoDados &banco, int codigoEmpresa, int partes)
+    : m_consulta(std::make_unique<Consulta>(banco, ConsultasRemessa::remessaPedidoComItens(partes))),
+      m_somas(partes) {
     // Read row by row: the items are the bulk. The columns are described before the first row is read.
     m_consulta->exata().param(u"CODIGO_EMPRESA"_s, codigoEmpresa).executa();
     m_colunas = m_consulta->query().record();
     m_pedido.resize(m_colunas.count());
     for (const char *nome : {"SEQUENCIAL_PEDIDO", "NUMERO_PEDIDO", "CODIGO_CLIENTE", "TIPO_ENTREGA", "ANO",
                              "MES", "DIA", "CODIGO_REPRESENTANTE", "NOME_REPRESENTANTE"})
-        m_colunasPedido << m_colunas.indexOf(QLatin1String(nome));
+        if (const int i = m_colunas.indexOf(QLatin1String(nome)); i >= 0)
+            m_colunasPedido << i;
     m_colunaPedido = colunaPedido(u"SEQUENCIAL_PEDIDO"_s);
     m_colunaItem = colunaItem(u"SEQUENCIAL_ITEM_PEDIDO"_s);
-    m_colunaValor = colunaItem(u"VALOR"_s);
-    m_colunaVolume = colunaItem(u"VOLUME_PEDIDO"_s);
     m_colunaPeso = colunaItem(u"PESO_BRUTO"_s);
-    m_colunaPesoCco = colunaItem(u"PESO_CCO"_s);
+    m_colunaValor = partes & Valor ? colunaItem(u"VALOR"_s) : -1;
+    m_colunaVolume = partes & Volumes ? colunaItem(u"VOLUME_PEDIDO"_s) : -1;
+    m_colunaPesoCco = partes & Pesos ? colunaItem(u"PESO_CCO"_s) : -1;
     avanca();
     if (m_temLinha)
         m_total = m_consulta->valor(colunaItem(u"TOTAL_PEDIDOS"_s)).toInt();

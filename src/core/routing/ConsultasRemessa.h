@@ -34,9 +34,10 @@ QString remessaCliente();
 QString cargaInicialCliente();
 // qryRemessaPedido and qryRemessaItensPedido (:CODIGO_EMPRESA) as one statement: the orders of list 1,
 // by client and order number, each followed by its items by product (one row per item, or one row
-// without item for an order that has none). Beside the item's columns, VALOR (not rounded) and
-// VOLUME_PEDIDO (the volumes the order lists count) for its order's sums, and TOTAL_PEDIDOS.
-QString remessaPedidoComItens();
+// without item for an order that has none), and TOTAL_PEDIDOS. Only the columns of the parts asked
+// (PedidosComItens::Parte) beside the ones every file carries: each one costs the server and the reader
+// on every item row.
+QString remessaPedidoComItens(int partes);
 // qryRemessaProduto (:CODIGO_EMPRESA): the active products of the items of list 1, once per order.
 QString remessaProduto();
 // qryCargaInicialProduto: the active products of the ticked product groups: lists 3 and 4 hold their
@@ -81,9 +82,13 @@ QString textoColuna(const Consulta &consulta, int indice);
 // then its items, adding up the order's sums as they go.
 class PedidosComItens {
 public:
-    // The order's sums a file carries; only those are added up.
-    enum Soma { Valor = 0x1, Volumes = 0x2, Pesos = 0x4 };
-    PedidosComItens(const BancoDados &banco, int codigoEmpresa, int somas);
+    // What a file carries beyond the order's client and representative and the item's product, weight
+    // and boxes: the order's sums (only those are added up: Valor the value not rounded item by item,
+    // Volumes the volumes the order lists count, Pesos the weight and the weight of the "CCO" products),
+    // and with Entrega each order's delivery kind and date (TIPO_ENTREGA, ANO, MES, DIA) and each item's
+    // VOLUME.
+    enum Parte { Valor = 0x1, Volumes = 0x2, Pesos = 0x4, Entrega = 0x8 };
+    PedidosComItens(const BancoDados &banco, int codigoEmpresa, int partes);
     ~PedidosComItens();
 
     int totalPedidos() const { return m_total; }

@@ -9,7 +9,8 @@ using namespace Qt::StringLiterals;
 
 ResultadoRemessa geraRemessaPedidoPathFind(const ContextoRemessa &contexto) {
     auto corpo = [&](GeracaoRemessa &g) {
-        PedidosComItens leitura(contexto.banco, contexto.codigoEmpresa, PedidosComItens::Valor);
+        PedidosComItens leitura(contexto.banco, contexto.codigoEmpresa,
+                                PedidosComItens::Valor | PedidosComItens::Entrega);
         const Consulta &i = leitura.itens();
         const int cliente = leitura.colunaPedido(u"CODIGO_CLIENTE"_s),
                   tipoEntrega = leitura.colunaPedido(u"TIPO_ENTREGA"_s), ano = leitura.colunaPedido(u"ANO"_s),
