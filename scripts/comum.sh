@@ -38,6 +38,8 @@ usa_ccache() {
   export CCACHE_DIR="${CCACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/roteirizacao/ccache}"
   export CCACHE_BASEDIR="$RAIZ"
   export CCACHE_NOHASHDIR=1
+  # What the cache needs to serve compilations that use a precompiled header (CMakeLists.txt).
+  export CCACHE_SLOPPINESS=pch_defines,time_macros
 }
 
 compila() {
@@ -49,12 +51,14 @@ compila() {
   cmake --build "$BUILD" -- -j"$(nproc)" >&2
 }
 
-# The same build with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder.
+# The same build with AddressSanitizer and UndefinedBehaviorSanitizer, in its own folder; without the
+# precompiled headers, so that a source that leans on a header it does not include fails here.
 compila_sanitizadores() {
   diz "compilando com AddressSanitizer e UndefinedBehaviorSanitizer em $BUILD_ASAN"
   usa_ccache
   if [ ! -f "$BUILD_ASAN/build.ninja" ]; then
-    cmake -S "$RAIZ" -B "$BUILD_ASAN" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTEIRIZACAO_SANITIZADORES=ON >/dev/null
+    cmake -S "$RAIZ" -B "$BUILD_ASAN" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DROTEIRIZACAO_SANITIZADORES=ON \
+      -DROTEIRIZACAO_PCH=OFF >/dev/null
   fi
   cmake --build "$BUILD_ASAN" -- -j"$(nproc)" >&2
 }
