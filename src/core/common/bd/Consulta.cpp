@@ -150,7 +150,10 @@ QVariant Consulta::primeiroValor() {
     if (!proxima())
         return QVariant();
     const QVariant valor = m_query.value(0);
+    // The rest of the result is of no use: read to its end now (the server has sent it already), so that
+    // the session is settled and the next look at its transaction costs no statement.
     m_query.finish();
+    m_banco.encerraComandoSemLinhas();
     return valor;
 }
 
