@@ -144,8 +144,12 @@ QString remessaPedidoComItens(int partes) {
         colunaPedido(u"TO_CHAR(%1, 'DD')"_s.arg(data), u"DIA"_s);
         colunaItem(u"0"_s, u"VOLUME"_s);
     }
-    if (partes & PedidosComItens::Pesos)
-        colunaItem(u"CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN %1 ELSE 0 END"_s.arg(peso), u"PESO_CCO"_s);
+    if (partes & PedidosComItens::Pesos) {
+        // the item's weight, as PESO_BRUTO already holds it, when its product is a "CCO" one
+        item += u",\n                    PR.TIPO_CLASSIFICACAO"_s;
+        colunasItem +=
+            u",\n       CASE WHEN I.TIPO_CLASSIFICACAO = 'CCO' THEN I.PESO_BRUTO ELSE 0 END AS PESO_CCO"_s;
+    }
     if (partes & PedidosComItens::Valor)
         colunaItem(RegrasItemPedido::valor(), u"VALOR"_s);
     if (partes & PedidosComItens::Volumes)

@@ -235,10 +235,14 @@ void ComplementoPathFind::lancaDespesaPedagio(ContextoImportacao &contexto, cons
         juntos = novo.executaProtegida().afetadas() > 0;
     } catch (const ErroBanco &) {
     }
-    if (juntos) {
+    // Recorded after the header's own failure, if any, whichever way the toll goes in.
+    auto confereFornecedor = [&] {
         if (!dados.fornecedor)
             contexto.registraInconsistencia(
                 romaneio, placa, QStringLiteral("Não Existe nenhuma Fornecedor vinculados a Empresa."));
+    };
+    if (juntos) {
+        confereFornecedor();
         return;
     }
 
@@ -260,9 +264,7 @@ void ComplementoPathFind::lancaDespesaPedagio(ContextoImportacao &contexto, cons
         }
     }
 
-    if (!dados.fornecedor)
-        contexto.registraInconsistencia(
-            romaneio, placa, QStringLiteral("Não Existe nenhuma Fornecedor vinculados a Empresa."));
+    confereFornecedor();
 
     try {
         pedagio(comandos.item)
