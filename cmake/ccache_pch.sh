@@ -1,0 +1,21 @@
+#!/bin/sh
+# Compiler launcher: ccache, which checks a precompiled header by its checksum file (NAME.gch.sum) instead
+# of reading the whole header (150-220 MB) at every compilation that uses it, a second of the machine's
+# time per cached compilation. The checksum file is written here, from the header just made, and removed
+# before the header is made again, so it never speaks for another header than the one beside it.
+saida=""
+anterior=""
+for arg in "$@"; do
+  [ "$anterior" = "-o" ] && saida="$arg"
+  anterior="$arg"
+done
+case "$saida" in
+  *.gch)
+    rm -f "$saida.sum"
+    ccache "$@" || exit $?
+    b2sum <"$saida" >"$saida.sum.tmp" && mv -f "$saida.sum.tmp" "$saida.sum"
+    ;;
+  *)
+    CCACHE_PCH_EXTSUM=true exec ccache "$@"
+    ;;
+esac
