@@ -3,6 +3,9 @@
 # of reading the whole header (150-220 MB) at every compilation that uses it, a second of the machine's
 # time per cached compilation. The checksum file is written here, from the header just made, and removed
 # before the header is made again, so it never speaks for another header than the one beside it.
+# Entries recorded this way live in a namespace of their own: an entry recorded against the whole header
+# would otherwise keep matching first, and keep reading it.
+export CCACHE_NAMESPACE=pch-sum
 saida=""
 anterior=""
 for arg in "$@"; do

@@ -7,7 +7,7 @@ BUILD_ASAN="${ROTEIRIZACAO_BUILD_ASAN_DIR:-$RAIZ/build-asan}"
 PG_BIN="/usr/lib/postgresql/15/bin"
 
 PACOTES=(
-  cmake ninja-build ccache g++ clang libclang-rt-14-dev binutils pkg-config clang-format
+  cmake ninja-build ccache g++ clang libclang-rt-14-dev binutils lld pkg-config clang-format
   qt6-base-dev qt6-base-dev-tools libqt6sql6-psql libgl-dev qt6-translations-l10n
   libxlsxwriter-dev libcurl4-openssl-dev nlohmann-json3-dev libcpp-httplib-dev libssl-dev openssl
   libgtest-dev libgmock-dev googletest libbenchmark-dev

@@ -65,7 +65,9 @@ BancoTeste::BancoTeste() {
     const QString sufixo = QUuid::createUuid().toString(QUuid::Id128).left(12);
     m_nomeBanco = QStringLiteral("teste_") + sufixo;
     m_nomeConexao = QStringLiteral("teste_conexao_") + sufixo;
-    administra(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_nomeBanco, modelo));
+    // A copy of the template's files: a quarter quicker than writing it through the log, which the tests'
+    // cluster (no fsync) does not need, and hundreds of tests start with one.
+    administra(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(m_nomeBanco, modelo));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_nomeConexao);
     configura(db, conninfoCluster());
     db.setDatabaseName(m_nomeBanco);

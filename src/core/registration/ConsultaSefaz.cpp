@@ -16,8 +16,6 @@ namespace {
 
 using namespace ResultadoConsultaSefaz;
 
-// The server relays the authority's answer; it must come within this time or the client is not checked.
-constexpr int TempoLeituraMs = 12000;
 // Longer replies are used but not kept.
 constexpr qsizetype TamanhoMaximoCache = 4000;
 
@@ -214,7 +212,9 @@ void ConsultaSefaz::ObtemXMLCadastro(const QString &documento, const QString &uf
                 m_cliente = std::make_unique<ClienteHttp>();
             ClienteHttp &cliente = *m_cliente;
             aplicaConfiguracaoWeb(cliente, Configuracao());
-            cliente.defineTempoLimite(TempoLeituraMs);
+            // The server relays the authority's answer; it must come within this time or the client is not
+            // checked.
+            cliente.defineTempoLimite(m_tempoLeituraMs);
             cliente.autenticacaoBasica(parametros.texto(QStringLiteral("edoc_usuario")),
                                        parametros.texto(QStringLiteral("edoc_senha")));
             RequisicaoHttp requisicao;

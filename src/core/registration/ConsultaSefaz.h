@@ -42,6 +42,8 @@ public:
 
     // The progress label ("LProgresso"): every step's text goes through it, and the screen repaints.
     void defineProgresso(Progresso progresso) { m_progresso = std::move(progresso); }
+    // How long the server has to answer a query (12 s); the tests of a server that never answers shorten it.
+    void defineTempoLeitura(int milissegundos) { m_tempoLeituraMs = milissegundos; }
 
     int ConsultaCNPJ(double codigoEmpresa, const QString &cnpj, const QString &uf) override;
     const TXMLCadastro &XMLCadastro() const override { return m_xmlCadastro; }
@@ -67,6 +69,7 @@ private:
     BancoDados m_banco;
     Progresso m_progresso;
     double m_codigoEmpresa = 0;
+    int m_tempoLeituraMs = 12000;
     TTipoDocumentoConsulta m_tipoDocumento = TTipoDocumentoConsulta::tdCNPJ;
     QString m_documento;
     TXMLCadastro m_xmlCadastro;

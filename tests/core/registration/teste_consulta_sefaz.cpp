@@ -252,7 +252,7 @@ TEST_F(ConsultaSefazTeste, ConsultaSemRespostaNaoPassaPorVerificada) {
          [&] { servico.falha(u"GET"_s, kConscad, 400, "EXCEPTION|UF informada não atendida;"); },
          u"UF informada não atendida"_s},
         {"servidor fora do ar", [&] { t.executa(u"UPDATE kovra_nfe.parametros SET edoc_porta = 1"_s); }, {}},
-        {"servidor que não responde", [&] { servico.lento(kConscad, 14000); }, {}},
+        {"servidor que não responde", [&] { servico.lento(kConscad, 3000); }, {}},
     };
     for (const Caso &caso : casos) {
         SCOPED_TRACE(caso.nome);
@@ -264,6 +264,8 @@ TEST_F(ConsultaSefazTeste, ConsultaSemRespostaNaoPassaPorVerificada) {
         servico.limpa();
         caso.prepara();
         auto c = consulta();
+        // the server's 12 s, shortened: the reply that never comes is waited for 1 s
+        static_cast<ConsultaSefaz &>(*c).defineTempoLeitura(1000);
         EXPECT_EQ(c->ConsultaCNPJ(1, kHabilitado, u"SP"_s), ResultadoConsultaSefaz::NaoConsultado);
         const TXMLCadastro &x = c->XMLCadastro();
         EXPECT_TRUE(x.SituacaoRetorno.isEmpty());
