@@ -60,8 +60,23 @@ QString BancoTeste::conninfoCluster() {
 }
 
 BancoTeste::BancoTeste() {
-    const QString modelo =
-        qEnvironmentVariable("ROTEIRIZACAO_TESTE_MODELO", QStringLiteral("roteirizacao_modelo"));
+    cria(qEnvironmentVariable("ROTEIRIZACAO_TESTE_MODELO", QStringLiteral("roteirizacao_modelo")));
+}
+
+BancoTeste::BancoTeste(CopiaDe copia) {
+    QSqlDatabase sessao = QSqlDatabase::database(copia.modelo.nomeConexao(), false);
+    sessao.close();
+    try {
+        cria(copia.modelo.nomeBanco());
+    } catch (...) {
+        sessao.open();
+        throw;
+    }
+    if (!sessao.open())
+        throw std::runtime_error(sessao.lastError().text().toStdString());
+}
+
+void BancoTeste::cria(const QString &modelo) {
     const QString sufixo = QUuid::createUuid().toString(QUuid::Id128).left(12);
     m_nomeBanco = QStringLiteral("teste_") + sufixo;
     m_nomeConexao = QStringLiteral("teste_conexao_") + sufixo;

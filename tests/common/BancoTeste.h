@@ -11,6 +11,13 @@
 class BancoTeste {
 public:
     BancoTeste();
+    // A copy of another test database, data and all: a test that prepares data once and then breaks a
+    // copy of it per case copies it instead of preparing it again. The other database's session is closed
+    // while its files are copied (PostgreSQL copies only a database nobody is connected to).
+    struct CopiaDe {
+        const BancoTeste &modelo;
+    };
+    explicit BancoTeste(CopiaDe copia);
     ~BancoTeste();
     BancoTeste(const BancoTeste &) = delete;
     BancoTeste &operator=(const BancoTeste &) = delete;
@@ -29,6 +36,8 @@ public:
     static QString conninfoCluster();
 
 private:
+    void cria(const QString &modelo);
+
     QString m_nomeBanco;
     QString m_nomeConexao;
     BancoDados m_banco;

@@ -75,8 +75,7 @@ TEST(BancoVerifica, ODemoTemTudoEOQueFaltaApareceSobORecursoQueOUsa) {
          "Monitoramento Ravex (nenhuma empresa usa):", "  tabela kovra_fis.bem ausente", 0},
     };
     for (const Caso &c : casos) {
-        BancoTeste copia;
-        ASSERT_NO_FATAL_FAILURE(dadosDemo(copia, pasta));
+        BancoTeste copia(BancoTeste::CopiaDe{t});
         copia.executa(QString::fromUtf8(c.quebra));
         const Saida s = roda({u"--db"_s, copia.conninfo(), u"banco"_s, u"verifica"_s});
         EXPECT_EQ(s.codigo, c.codigo) << c.quebra << "\n" << s.texto.toStdString() << s.erros.toStdString();
