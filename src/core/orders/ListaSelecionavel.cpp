@@ -1,39 +1,86 @@
 #include "orders/ListaSelecionavel.h"
 
+#include "common/Erros.h"
 #include "common/bd/Consulta.h"
 
 #include <QDateTime>
+#include <QSqlField>
 #include <QSqlRecord>
+#include <limits>
 
 ListaSelecionavel::ListaSelecionavel(QObject *parent) : QAbstractTableModel(parent) {}
 
+void ListaSelecionavel::esvazia() {
+    m_lugares.clear();
+    m_textosPorLinha = m_valoresPorLinha = 0;
+    m_textos.clear();
+    m_bytes.clear();
+    m_valores.clear();
+    m_numLinhas = 0;
+    m_selecao.clear();
+}
+
 void ListaSelecionavel::abre(Consulta &consulta) {
     beginResetModel();
-    m_linhas.clear();
-    m_selecao.clear();
+    esvazia();
     m_colunas.clear();
     m_indices.clear();
     m_aberta = false;
     try {
         consulta.executa();
         const QSqlRecord registro = consulta.query().record();
+        QList<int> colunasTexto;
         for (int i = 0; i < registro.count(); ++i) {
             const QString nome = registro.fieldName(i).toUpper();
             m_colunas << nome;
             m_indices.insert(nome, i);
+            if (registro.field(i).metaType().id() == QMetaType::QString)
+                colunasTexto << i;
         }
         m_colunaSelecionado = m_indices.value(QStringLiteral("SELECIONADO"), -1);
+        // Texts are kept as bytes when the driver shows its rows (it does on PostgreSQL): known on the
+        // first row.
+        auto distribui = [&](bool textosComoBytes) {
+            m_lugares.clear();
+            m_textosPorLinha = m_valoresPorLinha = 0;
+            for (int i = 0; i < m_colunas.size(); ++i) {
+                const bool texto = textosComoBytes && colunasTexto.contains(i);
+                m_lugares.push_back({texto, texto ? m_textosPorLinha++ : m_valoresPorLinha++});
+            }
+        };
+        distribui(false);
         const int n = int(m_colunas.size());
         while (consulta.proxima()) {
-            QVector<QVariant> linha(n);
-            for (int i = 0; i < n; ++i)
-                linha[i] = consulta.valor(i);
-            m_linhas.push_back(std::move(linha));
+            if (m_numLinhas == 0) {
+                distribui(!colunasTexto.isEmpty() && consulta.textoBruto(colunasTexto.first()).has_value());
+                if (consulta.linhas() > 0) {
+                    m_textos.reserve(qsizetype(consulta.linhas()) * m_textosPorLinha);
+                    m_valores.reserve(qsizetype(consulta.linhas()) * m_valoresPorLinha);
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                if (!m_lugares[i].texto) {
+                    m_valores.emplace_back(consulta.valor(i));
+                    continue;
+                }
+                const std::optional<QByteArrayView> bytes = consulta.textoBruto(i);
+                if (!bytes)
+                    throw Erro(QStringLiteral("A coluna %1 da lista não pôde ser lida.").arg(m_colunas[i]));
+                if (bytes->data() == nullptr) {
+                    m_textos.push_back({0, -1});
+                } else {
+                    if (m_bytes.size() + bytes->size() > std::numeric_limits<quint32>::max())
+                        throw Erro(QStringLiteral("A lista é grande demais para ser mostrada."));
+                    m_textos.push_back({quint32(m_bytes.size()), qint32(bytes->size())});
+                    m_bytes.append(*bytes);
+                }
+            }
+            ++m_numLinhas;
         }
-        m_selecao.fill(0, m_linhas.size());
+        m_selecao.fill(0, m_numLinhas);
         m_aberta = true;
     } catch (...) {
-        m_linhas.clear();
+        esvazia();
         endResetModel();
         throw;
     }
@@ -43,10 +90,20 @@ void ListaSelecionavel::abre(Consulta &consulta) {
     endResetModel();
 }
 
+QVariant ListaSelecionavel::celula(qsizetype linha, int coluna) const {
+    const Lugar lugar = m_lugares[coluna];
+    if (!lugar.texto)
+        return m_valores[linha * m_valoresPorLinha + lugar.indice];
+    const Texto t = m_textos[linha * m_textosPorLinha + lugar.indice];
+    // a null text reads as the driver gives it: a null QString
+    if (t.tamanho < 0)
+        return QVariant(QMetaType::fromType<QString>());
+    return QString::fromUtf8(m_bytes.constData() + t.inicio, t.tamanho);
+}
+
 void ListaSelecionavel::fecha() {
     beginResetModel();
-    m_linhas.clear();
-    m_selecao.clear();
+    esvazia();
     m_aberta = false;
     endResetModel();
 }
@@ -68,16 +125,21 @@ QString ListaSelecionavel::texto(int linha, const QString &nome) const {
 
 QString ListaSelecionavel::texto(int linha, int coluna) const {
     // The cell read where it lies: a list of thousands of rows is read column by column in a run.
-    if (linha >= 0 && linha < m_linhas.size() && coluna >= 0 && coluna < m_colunas.size() &&
-        coluna != m_colunaSelecionado)
-        return comoTexto(m_linhas[linha][coluna]);
+    if (linha >= 0 && linha < m_numLinhas && coluna >= 0 && coluna < m_colunas.size() &&
+        coluna != m_colunaSelecionado) {
+        const Lugar lugar = m_lugares[coluna];
+        if (!lugar.texto)
+            return comoTexto(m_valores[linha * m_valoresPorLinha + lugar.indice]);
+        const Texto t = m_textos[linha * m_textosPorLinha + lugar.indice];
+        return t.tamanho < 0 ? QString() : QString::fromUtf8(m_bytes.constData() + t.inicio, t.tamanho);
+    }
     return comoTexto(valor(linha, coluna));
 }
 
 QVariant ListaSelecionavel::valor(int linha, int coluna) const {
-    if (linha < 0 || linha >= m_linhas.size() || coluna < 0 || coluna >= m_colunas.size())
+    if (linha < 0 || linha >= m_numLinhas || coluna < 0 || coluna >= m_colunas.size())
         return QVariant();
-    return coluna == m_colunaSelecionado ? QVariant(int(m_selecao[linha])) : m_linhas[linha][coluna];
+    return coluna == m_colunaSelecionado ? QVariant(int(m_selecao[linha])) : celula(linha, coluna);
 }
 
 QVariant ListaSelecionavel::valor(int linha, const QString &nome) const {
@@ -102,7 +164,7 @@ QVector<int> ListaSelecionavel::linhasSelecionadas() const {
 void ListaSelecionavel::aplicaSelecao(const QVector<int> &linhas, Acao acao) {
     if (linhas.isEmpty())
         return;
-    int menor = int(m_linhas.size()), maior = -1;
+    int menor = int(m_numLinhas), maior = -1;
     for (int l : linhas) {
         if (l < 0 || l >= m_selecao.size())
             continue;
@@ -116,14 +178,14 @@ void ListaSelecionavel::aplicaSelecao(const QVector<int> &linhas, Acao acao) {
 }
 
 int ListaSelecionavel::rowCount(const QModelIndex &parent) const {
-    return parent.isValid() ? 0 : int(m_linhas.size());
+    return parent.isValid() ? 0 : int(m_numLinhas);
 }
 int ListaSelecionavel::columnCount(const QModelIndex &parent) const {
     return parent.isValid() ? 0 : int(m_colunas.size());
 }
 
 QString ListaSelecionavel::textoExibido(int linha, int coluna) const {
-    const QVariant &v = m_linhas[linha][coluna];
+    const QVariant &v = celula(linha, coluna);
     if (v.isNull())
         return QString();
     switch (m_formatoPorColuna.value(coluna, Formato::Texto)) {
@@ -145,7 +207,7 @@ QString ListaSelecionavel::textoExibido(int linha, int coluna) const {
 }
 
 QVariant ListaSelecionavel::data(const QModelIndex &index, int role) const {
-    if (!index.isValid() || index.row() >= m_linhas.size())
+    if (!index.isValid() || index.row() >= m_numLinhas)
         return QVariant();
     const int linha = index.row(), coluna = index.column();
     if (coluna == m_colunaSelecionado) {
@@ -164,7 +226,7 @@ QVariant ListaSelecionavel::data(const QModelIndex &index, int role) const {
         return textoExibido(linha, coluna);
     case Qt::EditRole:
     case PapelValor:
-        return m_linhas[linha][coluna];
+        return celula(linha, coluna);
     case PapelVermelho:
         return linhaVermelha(linha);
     case Qt::TextAlignmentRole: {

@@ -62,9 +62,30 @@ protected:
     QString textoExibido(int linha, int coluna) const;
 
 private:
+    QVariant celula(qsizetype linha, int coluna) const;
+    void esvazia();
+
+private:
     QStringList m_colunas;
     QHash<QString, int> m_indices;
-    QVector<QVector<QVariant>> m_linhas;
+    // Where the cells are kept. Texts, most of a list's cells, as the server's bytes one after the other,
+    // made into a QString when read or shown: a QString per text (and a QVariant per cell) made when the
+    // list opens was most of the time of opening a list of thousands of orders. Other values as the
+    // driver's QVariants, row after row in one block.
+    struct Lugar {
+        bool texto;
+        int indice; // among the row's texts or among its other values
+    };
+    struct Texto {
+        quint32 inicio;
+        qint32 tamanho; // -1 for a null
+    };
+    QVector<Lugar> m_lugares;
+    int m_textosPorLinha = 0, m_valoresPorLinha = 0;
+    QVector<Texto> m_textos;
+    QByteArray m_bytes;
+    QVector<QVariant> m_valores;
+    qsizetype m_numLinhas = 0;
     QVector<char> m_selecao;
     int m_colunaSelecionado = -1;
     bool m_aberta = false;

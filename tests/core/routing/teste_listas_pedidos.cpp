@@ -2,6 +2,7 @@
 
 #include "BancoTeste.h"
 #include "Fixture.h"
+#include "common/bd/Consulta.h"
 #include "routing/ListaPedidos.h"
 
 #include <QAbstractItemModelTester>
@@ -166,6 +167,39 @@ TEST_F(ListasPedidos, FalhaDeixaAListaFechada) {
     EXPECT_ANY_THROW(pendentes.abre(t.banco(), 1, D, D));
     EXPECT_FALSE(pendentes.aberta());
     EXPECT_EQ(pendentes.rowCount(), 0);
+}
+
+// The list keeps its texts as the server's bytes and every other value as the driver gives it: each cell
+// reads back as a plain read of the same statement gives it, whether the rows come one by one or at once.
+TEST(ListaSelecionavel, CadaCelulaComoAConsultaADa) {
+    BancoTeste t;
+    const QString sql = uR"(SELECT * FROM (VALUES
+  (1, 'Comércio São João', NULL::text, ''::varchar, 12.5::numeric, DATE '2026-12-10',
+   TIMESTAMP '2026-12-10 08:30:00', NULL::integer, 'ação;"aspas"'::char(14)),
+  (2, NULL, 'x', 'PV0001', NULL, NULL, NULL, 7, NULL)) AS v(a, b, c, d, e, f, g, h, i))"_s;
+    for (const bool completa : {false, true}) {
+        SCOPED_TRACE(completa ? "whole result" : "row by row");
+        Consulta lista(t.banco(), sql);
+        if (completa)
+            lista.completa();
+        ListaSelecionavel l;
+        l.abre(lista);
+        Consulta c(t.banco(), sql);
+        c.executa();
+        int linha = 0;
+        while (c.proxima()) {
+            for (int coluna = 0; coluna < l.columnCount(); ++coluna) {
+                SCOPED_TRACE(l.colunas().at(coluna).toStdString());
+                const QVariant esperado = c.valor(coluna), lido = l.valor(linha, coluna);
+                EXPECT_EQ(lido, esperado);
+                EXPECT_EQ(lido.isNull(), esperado.isNull());
+                EXPECT_EQ(lido.metaType(), esperado.metaType());
+                EXPECT_EQ(l.texto(linha, coluna), esperado.isNull() ? QString() : esperado.toString());
+            }
+            ++linha;
+        }
+        EXPECT_EQ(l.rowCount(), linha);
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <QSqlError>
 #include <QSqlRecord>
+#include <QSqlResult>
+#include <libpq-fe.h>
 
 namespace {
 QVariant valorParaBanco(const QVariant &valor) {
@@ -122,6 +124,24 @@ QVariant Consulta::valor(const QString &coluna) const {
 }
 QVariant Consulta::valor(int i) const {
     return m_query.value(i);
+}
+
+std::optional<QByteArrayView> Consulta::textoBruto(int indice) const {
+    // PostgreSQL's driver hands out the libpq result it reads its values from: the whole result, or the
+    // current row alone when the rows come one by one.
+    const QSqlResult *resultado = m_query.result();
+    if (!resultado)
+        return std::nullopt;
+    const QVariant handle = resultado->handle();
+    if (qstrcmp(handle.typeName(), "pg_result*") != 0)
+        return std::nullopt;
+    const PGresult *r = *static_cast<PGresult *const *>(handle.constData());
+    const int linha = m_query.isForwardOnly() ? 0 : m_query.at();
+    if (!r || linha < 0 || linha >= PQntuples(r) || indice < 0 || indice >= PQnfields(r))
+        return std::nullopt;
+    if (PQgetisnull(r, linha, indice))
+        return QByteArrayView();
+    return QByteArrayView(PQgetvalue(r, linha, indice), PQgetlength(r, linha, indice));
 }
 
 QString Consulta::texto(const QString &coluna) const {

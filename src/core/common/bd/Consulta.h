@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariant>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,10 @@ public:
     int inteiro(const QString &coluna) const;
     QDateTime dataHora(const QString &coluna) const;
     bool nulo(const QString &coluna) const;
+    // The current row's text column as the server sent it (UTF-8), without making a QString of it: a
+    // reader that keeps thousands of texts copies the bytes, and makes each text when it is shown. A null
+    // is a view with no data; std::nullopt when the driver gives no access to its rows (not PostgreSQL).
+    std::optional<QByteArrayView> textoBruto(int indice) const;
     int afetadas() const;
     // Rows of the result of a query run with completa(); -1 otherwise.
     int linhas() const { return m_query.size(); }
