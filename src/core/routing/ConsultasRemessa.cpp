@@ -127,14 +127,17 @@ QString remessaPedidoComItens(int partes) {
     // as one row without an item. Beside the item's own columns, what its order's sums need: the order's
     // volume counts a shipped item's shipped quantity whatever its shipping mode (the item's boxes only
     // when the mode is present and not "B"), and its value is summed before it is rounded.
+    // The item's expressions stand in the outer SELECT, worked out only for the items of the orders
+    // joined: inside a sub-select on the outer join's side, the server works them out for every item of
+    // the table before the join (a third of the statement's time when the table holds other orders too).
+    // On the row of an order without items they read nulls, and nobody reads them.
     const QString peso = u"COALESCE(%1, 0)"_s.arg(RegrasItemPedido::peso());
-    QString pedido, item, colunasItem;
+    QString pedido, colunasItem;
     const auto colunaPedido = [&](const QString &expressao, const QString &nome) {
         pedido += u",\n               "_s + expressao + u" AS "_s + nome;
     };
     const auto colunaItem = [&](const QString &expressao, const QString &nome) {
-        item += u",\n                    "_s + expressao + u" AS "_s + nome;
-        colunasItem += u",\n       I."_s + nome;
+        colunasItem += u",\n       "_s + expressao + u" AS "_s + nome;
     };
     if (partes & PedidosComItens::Entrega) {
         const QString data = u"COALESCE(PD.DATA_ENTREGA, PD.DATA_EMISSAO)"_s;
@@ -144,21 +147,18 @@ QString remessaPedidoComItens(int partes) {
         colunaPedido(u"TO_CHAR(%1, 'DD')"_s.arg(data), u"DIA"_s);
         colunaItem(u"0"_s, u"VOLUME"_s);
     }
-    if (partes & PedidosComItens::Pesos) {
-        // the item's weight, as PESO_BRUTO already holds it, when its product is a "CCO" one
-        item += u",\n                    PR.TIPO_CLASSIFICACAO"_s;
-        colunasItem +=
-            u",\n       CASE WHEN I.TIPO_CLASSIFICACAO = 'CCO' THEN I.PESO_BRUTO ELSE 0 END AS PESO_CCO"_s;
-    }
+    // the item's weight again when its product is a "CCO" one
+    if (partes & PedidosComItens::Pesos)
+        colunaItem(u"CASE WHEN PR.TIPO_CLASSIFICACAO = 'CCO' THEN %1 ELSE 0 END"_s.arg(peso), u"PESO_CCO"_s);
     if (partes & PedidosComItens::Valor)
         colunaItem(RegrasItemPedido::valor(), u"VALOR"_s);
     if (partes & PedidosComItens::Volumes)
         colunaItem(RegrasItemPedido::volume(), u"VOLUME_PEDIDO"_s);
     return uR"(SELECT O.*,
-       I.SEQUENCIAL_ITEM_PEDIDO,
-       I.CODIGO_PRODUTO,
-       I.QUANTIDADE_CAIXA,
-       I.PESO_BRUTO%4
+       IT.SEQUENCIAL_ITEM_PEDIDO,
+       IT.CODIGO_PRODUTO,
+       ROUND(COALESCE(%5, 0), 0) AS QUANTIDADE_CAIXA,
+       %6 AS PESO_BRUTO%4
   FROM (SELECT PD.SEQUENCIAL_PEDIDO,
                PD.NUMERO_PEDIDO,
                %1 AS CODIGO_CLIENTE,
@@ -169,17 +169,11 @@ QString remessaPedidoComItens(int partes) {
           LEFT JOIN KOVRA_FIN.REPRESENTANTE RP ON RP.CODIGO_REPRESENTANTE = PD.CODIGO_REPRESENTANTE
          WHERE PD.CODIGO_EMPRESA = :CODIGO_EMPRESA
            AND PD.SEQUENCIAL_PEDIDO IN %3) O
-  LEFT JOIN (SELECT IT.SEQUENCIAL_PEDIDO,
-                    IT.SEQUENCIAL_ITEM_PEDIDO,
-                    IT.CODIGO_PRODUTO,
-                    ROUND(COALESCE(%5, 0), 0) AS QUANTIDADE_CAIXA,
-                    %6 AS PESO_BRUTO%7
-               FROM KOVRA_VEN.ITEM_PEDIDO IT
-               LEFT JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO) I
-    ON I.SEQUENCIAL_PEDIDO = O.SEQUENCIAL_PEDIDO
- ORDER BY O.CODIGO_CLIENTE, O.NUMERO_PEDIDO, O.SEQUENCIAL_PEDIDO, I.CODIGO_PRODUTO, I.SEQUENCIAL_ITEM_PEDIDO)"_s
+  LEFT JOIN KOVRA_VEN.ITEM_PEDIDO IT ON IT.SEQUENCIAL_PEDIDO = O.SEQUENCIAL_PEDIDO
+  LEFT JOIN KOVRA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = IT.SEQUENCIAL_PRODUTO
+ ORDER BY O.CODIGO_CLIENTE, O.NUMERO_PEDIDO, O.SEQUENCIAL_PEDIDO, IT.CODIGO_PRODUTO, IT.SEQUENCIAL_ITEM_PEDIDO)"_s
         .arg(clientePedido(), pedido, lista(ListaClausulaIn::Pedidos), colunasItem,
-             RegrasItemPedido::volume(u"IT"_s, u"PR"_s, true), peso, item);
+             RegrasItemPedido::volume(u"IT"_s, u"PR"_s, true), peso);
 }
 
 QString remessaProduto() {
@@ -264,8 +258,7 @@ void executaConsultaProdutos(Consulta &consulta, TipoRemessaProduto tipo, int co
 }
 
 QString textoColuna(const Consulta &consulta, int indice) {
-    const QVariant v = consulta.valor(indice);
-    return v.isNull() ? QString() : v.toString();
+    return consulta.texto(indice);
 }
 
 PedidosComItens::PedidosComItens(const BancoDados &banco, int codigoEmpresa, int partes)
@@ -307,8 +300,7 @@ int PedidosComItens::colunaItem(const QString &nome) const {
 }
 
 QString PedidosComItens::textoPedido(int coluna) const {
-    const QVariant v = m_pedido.value(coluna);
-    return v.isNull() ? QString() : v.toString();
+    return m_pedido.value(coluna);
 }
 
 void PedidosComItens::avanca() {
@@ -337,7 +329,7 @@ bool PedidosComItens::proximoPedido() {
         throw Erro(u"O pedido %1 veio fora de ordem na leitura dos pedidos e itens."_s.arg(m_pedidoAtual));
     m_vistos.insert(m_pedidoAtual);
     for (int c : std::as_const(m_colunasPedido))
-        m_pedido[c] = m_consulta->valor(c);
+        m_pedido[c] = m_consulta->texto(c);
     // an order without items comes as one row without an item
     m_linhaConsumida = m_consulta->valor(m_colunaItem).isNull();
     m_valorTotal = m_totalQtde = m_totalPeso = m_pesoCco = SomaDecimal();

@@ -124,7 +124,7 @@ private:
     std::unique_ptr<Consulta> m_consulta;
     QSqlRecord m_colunas; // described once, before the rows are read
     QList<int> m_colunasPedido;
-    QVector<QVariant> m_pedido; // the current order's columns
+    QVector<QString> m_pedido; // the current order's columns, as text
     QSet<qlonglong> m_vistos;
     int m_somas;
     int m_total = 0;

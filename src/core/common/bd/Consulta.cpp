@@ -126,22 +126,55 @@ QVariant Consulta::valor(int i) const {
     return m_query.value(i);
 }
 
-std::optional<QByteArrayView> Consulta::textoBruto(int indice) const {
+std::pair<const PGresult *, int> Consulta::resultadoBruto() const {
     // PostgreSQL's driver hands out the libpq result it reads its values from: the whole result, or the
     // current row alone when the rows come one by one.
     const QSqlResult *resultado = m_query.result();
     if (!resultado)
-        return std::nullopt;
+        return {nullptr, -1};
     const QVariant handle = resultado->handle();
     if (qstrcmp(handle.typeName(), "pg_result*") != 0)
-        return std::nullopt;
+        return {nullptr, -1};
     const PGresult *r = *static_cast<PGresult *const *>(handle.constData());
     const int linha = m_query.isForwardOnly() ? 0 : m_query.at();
-    if (!r || linha < 0 || linha >= PQntuples(r) || indice < 0 || indice >= PQnfields(r))
+    if (!r || linha < 0 || linha >= PQntuples(r))
+        return {nullptr, -1};
+    return {r, linha};
+}
+
+std::optional<QByteArrayView> Consulta::textoBruto(int indice) const {
+    const auto [r, linha] = resultadoBruto();
+    if (!r || indice < 0 || indice >= PQnfields(r))
         return std::nullopt;
     if (PQgetisnull(r, linha, indice))
         return QByteArrayView();
     return QByteArrayView(PQgetvalue(r, linha, indice), PQgetlength(r, linha, indice));
+}
+
+QString Consulta::texto(int indice) const {
+    const auto [r, linha] = resultadoBruto();
+    if (r && indice >= 0 && indice < PQnfields(r)) {
+        // PostgreSQL's type numbers (pg_type): the driver's value of these prints as the server spells it
+        enum : Oid {
+            Int8 = 20,
+            Int2 = 21,
+            Int4 = 23,
+            Text = 25,
+            Bpchar = 1042,
+            Varchar = 1043,
+            Numeric = 1700
+        };
+        const Oid tipo = PQftype(r, indice);
+        const bool igual = tipo == Int8 || tipo == Int2 || tipo == Int4 || tipo == Text || tipo == Bpchar ||
+                           tipo == Varchar ||
+                           (tipo == Numeric && m_query.numericalPrecisionPolicy() == QSql::HighPrecision);
+        if (igual)
+            return PQgetisnull(r, linha, indice)
+                       ? QString()
+                       : QString::fromUtf8(PQgetvalue(r, linha, indice), PQgetlength(r, linha, indice));
+    }
+    const QVariant v = valor(indice);
+    return v.isNull() ? QString() : v.toString();
 }
 
 QString Consulta::texto(const QString &coluna) const {

@@ -43,6 +43,9 @@ public:
     QVariant valor(const QString &coluna) const;
     QVariant valor(int indice) const;
     QString texto(const QString &coluna) const;
+    // valor(indice) as text (a null is the empty text); texts, integers and numerics read exact are made
+    // straight from the server's bytes, which spell them as the value's own text does.
+    QString texto(int indice) const;
     double numero(const QString &coluna) const;
     int inteiro(const QString &coluna) const;
     QDateTime dataHora(const QString &coluna) const;
@@ -51,6 +54,9 @@ public:
     // reader that keeps thousands of texts copies the bytes, and makes each text when it is shown. A null
     // is a view with no data; std::nullopt when the driver gives no access to its rows (not PostgreSQL).
     std::optional<QByteArrayView> textoBruto(int indice) const;
+    // What textoBruto reads from: libpq's result and the current row's place in it; null when the driver
+    // gives no access to its rows.
+    std::pair<const struct pg_result *, int> resultadoBruto() const;
     int afetadas() const;
     // Rows of the result of a query run with completa(); -1 otherwise.
     int linhas() const { return m_query.size(); }
