@@ -90,15 +90,21 @@ void ListaSelecionavel::abre(Consulta &consulta) {
     endResetModel();
 }
 
+std::optional<QString> ListaSelecionavel::textoGuardado(qsizetype linha, int indice) const {
+    const Texto t = m_textos[linha * m_textosPorLinha + indice];
+    if (t.tamanho < 0)
+        return std::nullopt;
+    return QString::fromUtf8(m_bytes.constData() + t.inicio, t.tamanho);
+}
+
 QVariant ListaSelecionavel::celula(qsizetype linha, int coluna) const {
     const Lugar lugar = m_lugares[coluna];
     if (!lugar.texto)
         return m_valores[linha * m_valoresPorLinha + lugar.indice];
-    const Texto t = m_textos[linha * m_textosPorLinha + lugar.indice];
     // a null text reads as the driver gives it: a null QString
-    if (t.tamanho < 0)
-        return QVariant(QMetaType::fromType<QString>());
-    return QString::fromUtf8(m_bytes.constData() + t.inicio, t.tamanho);
+    if (std::optional<QString> texto = textoGuardado(linha, lugar.indice))
+        return *texto;
+    return QVariant(QMetaType::fromType<QString>());
 }
 
 void ListaSelecionavel::fecha() {
@@ -130,8 +136,7 @@ QString ListaSelecionavel::texto(int linha, int coluna) const {
         const Lugar lugar = m_lugares[coluna];
         if (!lugar.texto)
             return comoTexto(m_valores[linha * m_valoresPorLinha + lugar.indice]);
-        const Texto t = m_textos[linha * m_textosPorLinha + lugar.indice];
-        return t.tamanho < 0 ? QString() : QString::fromUtf8(m_bytes.constData() + t.inicio, t.tamanho);
+        return textoGuardado(linha, lugar.indice).value_or(QString());
     }
     return comoTexto(valor(linha, coluna));
 }

@@ -7,6 +7,7 @@
 #include <QSortFilterProxyModel>
 #include <QStringList>
 #include <QVector>
+#include <optional>
 
 class BancoDados;
 class Consulta;
@@ -63,6 +64,8 @@ protected:
 
 private:
     QVariant celula(qsizetype linha, int coluna) const;
+    // The text of a text cell (indice among the row's texts); nothing for a null.
+    std::optional<QString> textoGuardado(qsizetype linha, int indice) const;
     void esvazia();
 
 private:

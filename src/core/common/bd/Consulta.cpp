@@ -142,13 +142,20 @@ std::pair<const PGresult *, int> Consulta::resultadoBruto() const {
     return {r, linha};
 }
 
+namespace {
+// A cell of a libpq result: a view with no data for a null.
+QByteArrayView bytesDaCelula(const PGresult *r, int linha, int indice) {
+    if (PQgetisnull(r, linha, indice))
+        return QByteArrayView();
+    return QByteArrayView(PQgetvalue(r, linha, indice), PQgetlength(r, linha, indice));
+}
+} // namespace
+
 std::optional<QByteArrayView> Consulta::textoBruto(int indice) const {
     const auto [r, linha] = resultadoBruto();
     if (!r || indice < 0 || indice >= PQnfields(r))
         return std::nullopt;
-    if (PQgetisnull(r, linha, indice))
-        return QByteArrayView();
-    return QByteArrayView(PQgetvalue(r, linha, indice), PQgetlength(r, linha, indice));
+    return bytesDaCelula(r, linha, indice);
 }
 
 QString Consulta::texto(int indice) const {
@@ -168,10 +175,10 @@ QString Consulta::texto(int indice) const {
         const bool igual = tipo == Int8 || tipo == Int2 || tipo == Int4 || tipo == Text || tipo == Bpchar ||
                            tipo == Varchar ||
                            (tipo == Numeric && m_query.numericalPrecisionPolicy() == QSql::HighPrecision);
-        if (igual)
-            return PQgetisnull(r, linha, indice)
-                       ? QString()
-                       : QString::fromUtf8(PQgetvalue(r, linha, indice), PQgetlength(r, linha, indice));
+        if (igual) {
+            const QByteArrayView bytes = bytesDaCelula(r, linha, indice);
+            return bytes.data() ? QString::fromUtf8(bytes) : QString();
+        }
     }
     const QVariant v = valor(indice);
     return v.isNull() ? QString() : v.toString();
