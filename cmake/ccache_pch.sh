@@ -4,8 +4,11 @@
 # time per cached compilation. The checksum file is written here, from the header just made, and removed
 # before the header is made again, so it never speaks for another header than the one beside it.
 # Entries recorded this way live in a namespace of their own: an entry recorded against the whole header
-# would otherwise keep matching first, and keep reading it.
-export CCACHE_NAMESPACE=pch-sum
+# would otherwise keep matching first, and keep reading it. Compilations without a precompiled header (the
+# sanitizers' build) keep the cache's usual entries.
+case "$*" in
+  *cmake_pch*) export CCACHE_NAMESPACE=pch-sum CCACHE_PCH_EXTSUM=true ;;
+esac
 saida=""
 anterior=""
 for arg in "$@"; do
@@ -19,6 +22,6 @@ case "$saida" in
     b2sum <"$saida" >"$saida.sum.tmp" && mv -f "$saida.sum.tmp" "$saida.sum"
     ;;
   *)
-    CCACHE_PCH_EXTSUM=true exec ccache "$@"
+    exec ccache "$@"
     ;;
 esac
