@@ -13,9 +13,7 @@ ListaSelecionavel::ListaSelecionavel(QObject *parent) : QAbstractTableModel(pare
 void ListaSelecionavel::esvazia() {
     m_lugares.clear();
     m_textosPorLinha = m_valoresPorLinha = 0;
-    m_textos.clear();
-    m_bytes.clear();
-    m_valores.clear();
+    m_blocos.clear();
     m_numLinhas = 0;
     m_selecao.clear();
 }
@@ -51,28 +49,29 @@ void ListaSelecionavel::abre(Consulta &consulta) {
         distribui(false);
         const int n = int(m_colunas.size());
         while (consulta.proxima()) {
-            if (m_numLinhas == 0) {
+            if (m_numLinhas == 0)
                 distribui(!colunasTexto.isEmpty() && consulta.textoBruto(colunasTexto.first()).has_value());
-                if (consulta.linhas() > 0) {
-                    m_textos.reserve(qsizetype(consulta.linhas()) * m_textosPorLinha);
-                    m_valores.reserve(qsizetype(consulta.linhas()) * m_valoresPorLinha);
-                }
+            if (m_numLinhas % LinhasPorBloco == 0) {
+                Bloco &novo = m_blocos.emplace_back();
+                novo.valores.reserve(LinhasPorBloco * m_valoresPorLinha);
+                novo.textos.reserve(LinhasPorBloco * m_textosPorLinha);
             }
+            Bloco &bloco = m_blocos.back();
             for (int i = 0; i < n; ++i) {
                 if (!m_lugares[i].texto) {
-                    m_valores.emplace_back(consulta.valor(i));
+                    bloco.valores.emplace_back(consulta.valor(i));
                     continue;
                 }
                 const std::optional<QByteArrayView> bytes = consulta.textoBruto(i);
                 if (!bytes)
                     throw Erro(QStringLiteral("A coluna %1 da lista não pôde ser lida.").arg(m_colunas[i]));
                 if (bytes->data() == nullptr) {
-                    m_textos.push_back({0, -1});
+                    bloco.textos.push_back({0, -1});
                 } else {
-                    if (m_bytes.size() + bytes->size() > std::numeric_limits<quint32>::max())
+                    if (bloco.bytes.size() + bytes->size() > std::numeric_limits<quint32>::max())
                         throw Erro(QStringLiteral("A lista é grande demais para ser mostrada."));
-                    m_textos.push_back({quint32(m_bytes.size()), qint32(bytes->size())});
-                    m_bytes.append(*bytes);
+                    bloco.textos.push_back({quint32(bloco.bytes.size()), qint32(bytes->size())});
+                    bloco.bytes.append(*bytes);
                 }
             }
             ++m_numLinhas;
@@ -90,17 +89,22 @@ void ListaSelecionavel::abre(Consulta &consulta) {
     endResetModel();
 }
 
+const QVariant &ListaSelecionavel::valorGuardado(qsizetype linha, int indice) const {
+    return m_blocos[linha / LinhasPorBloco].valores[linha % LinhasPorBloco * m_valoresPorLinha + indice];
+}
+
 std::optional<QString> ListaSelecionavel::textoGuardado(qsizetype linha, int indice) const {
-    const Texto t = m_textos[linha * m_textosPorLinha + indice];
+    const Bloco &bloco = m_blocos[linha / LinhasPorBloco];
+    const Texto t = bloco.textos[linha % LinhasPorBloco * m_textosPorLinha + indice];
     if (t.tamanho < 0)
         return std::nullopt;
-    return QString::fromUtf8(m_bytes.constData() + t.inicio, t.tamanho);
+    return QString::fromUtf8(bloco.bytes.constData() + t.inicio, t.tamanho);
 }
 
 QVariant ListaSelecionavel::celula(qsizetype linha, int coluna) const {
     const Lugar lugar = m_lugares[coluna];
     if (!lugar.texto)
-        return m_valores[linha * m_valoresPorLinha + lugar.indice];
+        return valorGuardado(linha, lugar.indice);
     // a null text reads as the driver gives it: a null QString
     if (std::optional<QString> texto = textoGuardado(linha, lugar.indice))
         return *texto;
@@ -135,7 +139,7 @@ QString ListaSelecionavel::texto(int linha, int coluna) const {
         coluna != m_colunaSelecionado) {
         const Lugar lugar = m_lugares[coluna];
         if (!lugar.texto)
-            return comoTexto(m_valores[linha * m_valoresPorLinha + lugar.indice]);
+            return comoTexto(valorGuardado(linha, lugar.indice));
         return textoGuardado(linha, lugar.indice).value_or(QString());
     }
     return comoTexto(valor(linha, coluna));

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVector>
 #include <optional>
+#include <vector>
 
 class BancoDados;
 class Consulta;
@@ -64,6 +65,8 @@ protected:
 
 private:
     QVariant celula(qsizetype linha, int coluna) const;
+    // A cell that is not a text (indice among the row's other values).
+    const QVariant &valorGuardado(qsizetype linha, int indice) const;
     // The text of a text cell (indice among the row's texts); nothing for a null.
     std::optional<QString> textoGuardado(qsizetype linha, int indice) const;
     void esvazia();
@@ -74,20 +77,26 @@ private:
     // Where the cells are kept. Texts, most of a list's cells, as the server's bytes one after the other,
     // made into a QString when read or shown: a QString per text (and a QVariant per cell) made when the
     // list opens was most of the time of opening a list of thousands of orders. Other values as the
-    // driver's QVariants, row after row in one block.
+    // driver's QVariants, row after row. The rows are kept in blocks of a fixed number of rows: a block
+    // never grows past its rows, so opening a list never copies what it already holds into a bigger
+    // block (those copies, and the fresh memory they touch, were a third of the time left).
     struct Lugar {
         bool texto;
         int indice; // among the row's texts or among its other values
     };
     struct Texto {
-        quint32 inicio;
+        quint32 inicio; // in its block's bytes
         qint32 tamanho; // -1 for a null
     };
+    struct Bloco {
+        std::vector<QVariant> valores;
+        std::vector<Texto> textos;
+        QByteArray bytes;
+    };
+    static constexpr qsizetype LinhasPorBloco = 1024;
     QVector<Lugar> m_lugares;
     int m_textosPorLinha = 0, m_valoresPorLinha = 0;
-    QVector<Texto> m_textos;
-    QByteArray m_bytes;
-    QVector<QVariant> m_valores;
+    std::vector<Bloco> m_blocos;
     qsizetype m_numLinhas = 0;
     QVector<char> m_selecao;
     int m_colunaSelecionado = -1;
