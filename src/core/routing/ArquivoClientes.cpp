@@ -24,13 +24,13 @@ ResultadoRemessa geraRemessaCliente(const ContextoRemessa &contexto, const Consu
         // Names and places lose their accents and the characters the planners cannot read (the comma
         // before the street's number among them).
         auto semAcentos = [&](int coluna, int largura) {
-            return formataCampo(RemoveAcentos(textoColuna(c, coluna), true), TipoCampo::A, largura);
+            return formataCampo(RemoveAcentos(c.texto(coluna), true), TipoCampo::A, largura);
         };
         auto campo = [&](int coluna, int largura) {
-            return formataCampo(textoColuna(c, coluna), TipoCampo::A, largura);
+            return formataCampo(c.texto(coluna), TipoCampo::A, largura);
         };
         auto coordenada = [&](int coluna) {
-            QString valor = textoColuna(c, coluna);
+            QString valor = c.texto(coluna);
             if (coordenadas == CoordenadasCliente::ComVirgula)
                 valor.replace(u'.', u',');
             return formataCampo(valor, TipoCampo::A, 10);

@@ -257,10 +257,6 @@ void executaConsultaProdutos(Consulta &consulta, TipoRemessaProduto tipo, int co
     consulta.exata().completa().executa();
 }
 
-QString textoColuna(const Consulta &consulta, int indice) {
-    return consulta.texto(indice);
-}
-
 PedidosComItens::PedidosComItens(const BancoDados &banco, int codigoEmpresa, int partes)
     : m_consulta(std::make_unique<Consulta>(banco, ConsultasRemessa::remessaPedidoComItens(partes))),
       m_somas(partes) {
@@ -345,13 +341,13 @@ bool PedidosComItens::proximoItem() {
     if (!m_temLinha || pedidoDaLinha() != m_pedidoAtual)
         return false;
     m_linhaConsumida = true;
-    m_pesoItem = textoColuna(*m_consulta, m_colunaPeso);
+    m_pesoItem = m_consulta->texto(m_colunaPeso);
     if (m_somas & Valor)
-        m_valorTotal.soma(textoColuna(*m_consulta, m_colunaValor));
+        m_valorTotal.soma(m_consulta->texto(m_colunaValor));
     if (m_somas & Volumes)
-        m_totalQtde.soma(textoColuna(*m_consulta, m_colunaVolume));
+        m_totalQtde.soma(m_consulta->texto(m_colunaVolume));
     if (m_somas & Pesos) {
-        m_pesoCcoItem = textoColuna(*m_consulta, m_colunaPesoCco);
+        m_pesoCcoItem = m_consulta->texto(m_colunaPesoCco);
         m_totalPeso.soma(m_pesoItem);
         m_pesoCco.soma(m_pesoCcoItem);
     }

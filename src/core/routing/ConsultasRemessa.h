@@ -74,9 +74,6 @@ QString sqlConsultaProdutos(TipoRemessaProduto tipo);
 // Binds the company for an export run and runs the product query.
 void executaConsultaProdutos(Consulta &consulta, TipoRemessaProduto tipo, int codigoEmpresa);
 
-// A column's value as text; a null is the empty text.
-QString textoColuna(const Consulta &consulta, int indice);
-
 // The orders of an export run with their items: one statement (one snapshot, so that an order changed
 // meanwhile by another user cannot part its items from it), read row by row, handing out each order and
 // then its items, adding up the order's sums as they go.

@@ -185,8 +185,7 @@ QString Consulta::texto(int indice) const {
 }
 
 QString Consulta::texto(const QString &coluna) const {
-    const QVariant v = valor(coluna);
-    return v.isNull() ? QString() : v.toString();
+    return texto(indice(coluna));
 }
 
 double Consulta::numero(const QString &coluna) const {

@@ -54,9 +54,6 @@ public:
     // reader that keeps thousands of texts copies the bytes, and makes each text when it is shown. A null
     // is a view with no data; std::nullopt when the driver gives no access to its rows (not PostgreSQL).
     std::optional<QByteArrayView> textoBruto(int indice) const;
-    // What textoBruto reads from: libpq's result and the current row's place in it; null when the driver
-    // gives no access to its rows.
-    std::pair<const struct pg_result *, int> resultadoBruto() const;
     int afetadas() const;
     // Rows of the result of a query run with completa(); -1 otherwise.
     int linhas() const { return m_query.size(); }
@@ -66,6 +63,10 @@ public:
     QVariant primeiroValor();
 
 private:
+    // What textoBruto and texto read from: libpq's result and the current row's place in it; null when
+    // the driver gives no access to its rows.
+    std::pair<const struct pg_result *, int> resultadoBruto() const;
+
     const BancoDados &m_banco;
     QSqlQuery m_query;
     QString m_sql;

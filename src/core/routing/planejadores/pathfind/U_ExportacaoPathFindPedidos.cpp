@@ -28,7 +28,7 @@ ResultadoRemessa geraRemessaPedidoPathFind(const ContextoRemessa &contexto) {
             return formataCampo(leitura.textoPedido(coluna), tipo, largura);
         };
         auto campoItem = [&](int coluna, TipoCampo tipo, int largura) {
-            return formataCampo(textoColuna(i, coluna), tipo, largura);
+            return formataCampo(i.texto(coluna), tipo, largura);
         };
         auto decimal = [](const QString &exato, int casas, int largura) {
             return formataCampo(textoDecimal(exato, casas), TipoCampo::N, largura);
@@ -44,8 +44,7 @@ ResultadoRemessa geraRemessaPedidoPathFind(const ContextoRemessa &contexto) {
             partesItens.resize(0);
             while (leitura.proximoItem())
                 partesItens += campoItem(produto, TipoCampo::A, 15) + decimal(leitura.pesoItem(), 3, 15) +
-                               campoItem(volume, TipoCampo::N, 15) + zeros16 +
-                               decimal(textoColuna(i, caixa), 2, 7);
+                               campoItem(volume, TipoCampo::N, 15) + zeros16 + decimal(i.texto(caixa), 2, 7);
             // The line ends with the order's last item, and also when the order has none: two orders on
             // one line would be read as one.
             arquivo.escreveLinha(

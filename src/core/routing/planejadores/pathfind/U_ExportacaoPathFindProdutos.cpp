@@ -18,10 +18,10 @@ ResultadoRemessa geraRemessaProdutoPathFind(const ContextoRemessa &contexto, Tip
         g.iniciaProgresso(c.linhas());
 
         auto a = [&](int coluna, int largura) {
-            return formataCampo(textoColuna(c, coluna), TipoCampo::A, largura);
+            return formataCampo(c.texto(coluna), TipoCampo::A, largura);
         };
         auto decimal = [&](int coluna, int largura) {
-            return formataCampo(textoDecimal(textoColuna(c, coluna), 2), TipoCampo::N, largura);
+            return formataCampo(textoDecimal(c.texto(coluna), 2), TipoCampo::N, largura);
         };
         const QString brancos2 = formataCampo(QString(), TipoCampo::A, 2);
         const QString zeros15 = formataCampo(QString(), TipoCampo::N, 15);

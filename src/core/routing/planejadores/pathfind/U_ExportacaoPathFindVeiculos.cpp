@@ -18,11 +18,11 @@ ResultadoRemessa geraRemessaVeiculoPathFind(const ContextoRemessa &contexto) {
         g.iniciaProgresso(c.linhas());
 
         auto campo = [&](int coluna, TipoCampo tipo, int largura) {
-            return formataCampo(textoColuna(c, coluna), tipo, largura);
+            return formataCampo(c.texto(coluna), tipo, largura);
         };
         // The planner reads the capacities as hundredths, whatever the workstation's decimal point.
         auto capacidade = [&](int coluna, int largura) {
-            return formataCampo(textoDecimal(textoColuna(c, coluna), 2).remove(u'.'), TipoCampo::N, largura);
+            return formataCampo(textoDecimal(c.texto(coluna), 2).remove(u'.'), TipoCampo::N, largura);
         };
         const QString zeros = formataCampo(QString(), TipoCampo::N, 4) +
                               formataCampo(QString(), TipoCampo::N, 3) +

@@ -50,10 +50,10 @@ ResultadoRemessa geraRemessaPedidoRoadnet(const ContextoRemessa &contexto) {
             const QString sequencial = leitura.textoPedido(pedido);
             // The items first: the order's line carries their sums. Each file keeps its own order.
             while (leitura.proximoItem())
-                itens.escreveLinha(
-                    sequencial + u';' + textoColuna(i, produto) + u';' + comVirgula(leitura.pesoItem(), 3) +
-                    u';' + pesoRegional(leitura.pesoCcoItem()) + u';' + comVirgula(textoColuna(i, caixa), 2) +
-                    u';' + QString::number(++numeroItem));
+                itens.escreveLinha(sequencial + u';' + i.texto(produto) + u';' +
+                                   comVirgula(leitura.pesoItem(), 3) + u';' +
+                                   pesoRegional(leitura.pesoCcoItem()) + u';' +
+                                   comVirgula(i.texto(caixa), 2) + u';' + QString::number(++numeroItem));
             // a ";" inside the name would split it into two fields
             pedidos.escreveLinha(sequencial + u';' + leitura.textoPedido(cliente) + u';' +
                                  leitura.textoPedido(representante) + u';' +

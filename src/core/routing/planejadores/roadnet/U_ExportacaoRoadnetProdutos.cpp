@@ -15,8 +15,7 @@ ResultadoRemessa geraRemessaProdutoRoadnet(const ContextoRemessa &contexto, Tipo
         g.iniciaProgresso(c.linhas());
         while (c.proxima()) {
             // a ";" inside the description would split it into two fields
-            arquivo.escreveLinha(textoColuna(c, codigo) + u';' +
-                                 textoColuna(c, descricao).replace(u';', u',') + u';');
+            arquivo.escreveLinha(c.texto(codigo) + u';' + c.texto(descricao).replace(u';', u',') + u';');
             g.avancaProgresso();
         }
     };
