@@ -33,25 +33,24 @@ bool soZeros(QStringView t) {
 } // namespace
 
 QString textoDecimal(const QString &exato, int casas) {
-    QStringView t = QStringView(exato).trimmed();
-    if (t.isEmpty())
+    const QStringView completo = QStringView(exato).trimmed();
+    if (completo.isEmpty())
         return QString();
-    if (t.contains(u'e', Qt::CaseInsensitive)) {
-        // only a floating-point column gives an exponent; its digits are as exact as they will get
-        bool ok = false;
-        const double v = t.toDouble(&ok);
-        if (!ok)
-            throw Erro(u"Valor numérico inválido: "_s + exato);
-        return textoDecimal(QString::number(v, 'f', casas + 6), casas);
-    }
+    QStringView t = completo;
     const bool negativo = t.front() == u'-';
     if (negativo || t.front() == u'+')
         t = t.mid(1);
     const qsizetype ponto = t.indexOf(u'.');
     QStringView inteira = ponto < 0 ? t : t.left(ponto);
     const QStringView fracao = ponto < 0 ? QStringView() : t.mid(ponto + 1);
-    if (!soDigitos(inteira) || !soDigitos(fracao) || (inteira.isEmpty() && fracao.isEmpty()))
-        throw Erro(u"Valor numérico inválido: "_s + exato);
+    if (!soDigitos(inteira) || !soDigitos(fracao) || (inteira.isEmpty() && fracao.isEmpty())) {
+        // only a floating-point column gives an exponent; its digits are as exact as they will get
+        bool ok = false;
+        const double v = completo.toDouble(&ok);
+        if (!ok || !(completo.contains(u'e') || completo.contains(u'E')))
+            throw Erro(u"Valor numérico inválido: "_s + exato);
+        return textoDecimal(QString::number(v, 'f', casas + 6), casas);
+    }
     const bool semZerosAEsquerda = inteira.size() <= 1 || inteira.front() != u'0';
     while (inteira.size() > 1 && inteira.front() == u'0')
         inteira = inteira.mid(1);
@@ -61,32 +60,13 @@ QString textoDecimal(const QString &exato, int casas) {
         t.size() == exato.size() - negativo && !(negativo && soZeros(inteira) && soZeros(fracao)))
         return exato;
 
-    QString resultado;
-    if (fracao.size() <= casas) {
-        // nothing to round: the digits as they are, the decimals completed with zeros
-        resultado.reserve(inteira.size() + casas + 3);
-        if (negativo && !(soZeros(inteira) && soZeros(fracao)))
-            resultado += u'-';
-        if (inteira.isEmpty())
-            resultado += u'0';
-        else
-            resultado += inteira;
-        if (casas > 0) {
-            resultado += u'.';
-            resultado += fracao;
-            for (qsizetype k = fracao.size(); k < casas; ++k)
-                resultado += u'0';
-        }
-        return resultado;
-    }
-
-    // Rounded half away from zero on the digits themselves.
+    // The digits kept, rounded half away from zero on the digits themselves; the text is made once.
     QVarLengthArray<char16_t, 64> digitos;
-    for (const QChar c : inteira)
-        digitos.append(c.unicode());
-    for (const QChar c : fracao.left(casas))
-        digitos.append(c.unicode());
-    if (fracao.at(casas) >= u'5') {
+    digitos.append(inteira.utf16(), inteira.size());
+    digitos.append(fracao.utf16(), std::min<qsizetype>(fracao.size(), casas));
+    for (qsizetype k = fracao.size(); k < casas; ++k)
+        digitos.append(u'0');
+    if (fracao.size() > casas && fracao.at(casas) >= u'5') {
         qsizetype i = digitos.size() - 1;
         while (i >= 0 && digitos[i] == u'9')
             digitos[i--] = u'0';
@@ -100,18 +80,18 @@ QString textoDecimal(const QString &exato, int casas) {
     while (zeros < fimInteira - 1 && digitos[zeros] == u'0')
         ++zeros;
     const QStringView todos(digitos.constData(), digitos.size());
-    resultado.reserve(digitos.size() + 2);
+    QVarLengthArray<char16_t, 68> texto;
     if (negativo && !soZeros(todos))
-        resultado += u'-';
+        texto.append(u'-');
     if (fimInteira > 0)
-        resultado += todos.mid(zeros, fimInteira - zeros);
+        texto.append(todos.utf16() + zeros, fimInteira - zeros);
     else
-        resultado += u'0';
+        texto.append(u'0');
     if (casas > 0) {
-        resultado += u'.';
-        resultado += todos.right(casas);
+        texto.append(u'.');
+        texto.append(todos.utf16() + fimInteira, casas);
     }
-    return resultado;
+    return QString(reinterpret_cast<const QChar *>(texto.constData()), texto.size());
 }
 
 namespace {
@@ -140,7 +120,51 @@ void combinaMagnitudes(std::string &a, const std::string &b, bool subtrai) {
     if (transporte) // only an addition carries past the first digit (a >= b for a subtraction)
         a.insert(a.begin(), '1');
 }
+
+// The digits of a magnitude, most significant first ("0" for zero).
+std::string digitosDe(unsigned __int128 magnitude) {
+    std::string d;
+    do {
+        d += static_cast<char>('0' + static_cast<int>(magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::reverse(d.begin(), d.end());
+    return d;
+}
+
+unsigned __int128 magnitudeDe(__int128 v) {
+    return v < 0 ? -static_cast<unsigned __int128>(v) : static_cast<unsigned __int128>(v);
+}
 } // namespace
+
+bool SomaDecimal::somaEscalada(bool negativo, QStringView inteira, QStringView fracao) {
+    const qsizetype casas = std::max(fracao.size(), m_casas);
+    // a value of up to 36 digits cannot overflow the integer (2^127 has 39)
+    if (inteira.size() + casas > 36)
+        return false;
+    __int128 valor = 0;
+    for (const QChar c : inteira)
+        valor = valor * 10 + (c.unicode() - u'0');
+    for (const QChar c : fracao)
+        valor = valor * 10 + (c.unicode() - u'0');
+    for (qsizetype k = fracao.size(); k < casas; ++k)
+        valor *= 10;
+    __int128 soma = m_escalado;
+    for (qsizetype k = m_casas; k < casas; ++k)
+        if (__builtin_mul_overflow(soma, 10, &soma))
+            return false;
+    if (__builtin_add_overflow(soma, negativo ? -valor : valor, &soma))
+        return false;
+    m_escalado = soma;
+    m_casas = casas;
+    return true;
+}
+
+void SomaDecimal::passaADigitos() {
+    m_porDigitos = true;
+    m_negativo = m_escalado < 0;
+    m_digitos = digitosDe(magnitudeDe(m_escalado));
+}
 
 void SomaDecimal::soma(QStringView exato) {
     QStringView t = exato.trimmed();
@@ -154,9 +178,15 @@ void SomaDecimal::soma(QStringView exato) {
     const QStringView fracao = ponto < 0 ? QStringView() : t.mid(ponto + 1);
     if (!soDigitos(inteira) || !soDigitos(fracao) || (inteira.isEmpty() && fracao.isEmpty()))
         throw Erro(u"Valor numérico inválido: "_s + exato.toString());
+    if (!m_porDigitos) {
+        if (somaEscalada(negativo, inteira, fracao))
+            return;
+        passaADigitos();
+    }
 
-    std::string valor;
-    valor.reserve(inteira.size() + std::max(fracao.size(), m_casas));
+    // the value's digits in a buffer the sum keeps, so that adding an item allocates nothing
+    std::string &valor = m_valor;
+    valor.clear();
     for (const QChar c : inteira)
         valor += static_cast<char>(c.unicode());
     for (const QChar c : fracao)
@@ -188,11 +218,12 @@ void SomaDecimal::soma(QStringView exato) {
 }
 
 QString SomaDecimal::texto() const {
-    std::string d = m_digitos.empty() ? std::string("0") : m_digitos;
+    const bool negativo = m_porDigitos ? m_negativo : m_escalado < 0;
+    std::string d = m_porDigitos ? m_digitos : digitosDe(magnitudeDe(m_escalado));
     if (static_cast<qsizetype>(d.size()) <= m_casas)
         d.insert(0, m_casas + 1 - d.size(), '0');
     QString r;
-    if (m_negativo)
+    if (negativo)
         r += u'-';
     r += QLatin1String(d.data(), static_cast<qsizetype>(d.size()) - m_casas);
     if (m_casas > 0)

@@ -45,9 +45,17 @@ public:
     QString texto() const;
 
 private:
+    bool somaEscalada(bool negativo, QStringView inteira, QStringView fracao);
+    void passaADigitos();
+
+    // While it fits, the sum is one integer: the sum times 10^m_casas (an order's items add up in
+    // nanoseconds). A sum that would not fit goes on as its digits, as long as it needs.
+    __int128 m_escalado = 0;
+    bool m_porDigitos = false;
     bool m_negativo = false;
     std::string m_digitos; // magnitude without the point, most significant digit first
-    qsizetype m_casas = 0; // how many of m_digitos are decimals
+    qsizetype m_casas = 0; // how many decimals the sum has
+    std::string m_valor;   // the value being added, as digits of the sum's scale
 };
 
 // Path of an export file: folder, base name, "-", the date as dd-mm-yyyy, then "_n" when n > 0, ".txt",

@@ -305,6 +305,12 @@ void PedidosComItens::avanca() {
 }
 
 qlonglong PedidosComItens::pedidoDaLinha() const {
+    // Read on every row, often twice: straight from the server's digits when the driver shows them.
+    if (const auto bytes = m_consulta->textoBruto(m_colunaPedido); bytes && bytes->data()) {
+        bool ok = false;
+        if (const qlonglong pedido = bytes->toLongLong(&ok); ok)
+            return pedido;
+    }
     return m_consulta->valor(m_colunaPedido).toLongLong();
 }
 

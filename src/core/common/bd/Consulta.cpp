@@ -8,6 +8,8 @@
 #include <QSqlResult>
 #include <libpq-fe.h>
 
+#include <atomic>
+
 namespace {
 QVariant valorParaBanco(const QVariant &valor) {
     switch (valor.typeId()) {
@@ -133,8 +135,16 @@ std::pair<const PGresult *, int> Consulta::resultadoBruto() const {
     if (!resultado)
         return {nullptr, -1};
     const QVariant handle = resultado->handle();
-    if (qstrcmp(handle.typeName(), "pg_result*") != 0)
+    // Asked for several cells of every row: the type's name is compared once per process, then its id.
+    static std::atomic<int> idPgResult{QMetaType::UnknownType};
+    const int id = handle.metaType().id();
+    if (id == QMetaType::UnknownType)
         return {nullptr, -1};
+    if (id != idPgResult.load(std::memory_order_relaxed)) {
+        if (qstrcmp(handle.typeName(), "pg_result*") != 0)
+            return {nullptr, -1};
+        idPgResult.store(id, std::memory_order_relaxed);
+    }
     const PGresult *r = *static_cast<PGresult *const *>(handle.constData());
     const int linha = m_query.isForwardOnly() ? 0 : m_query.at();
     if (!r || linha < 0 || linha >= PQntuples(r))
