@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -124,10 +125,16 @@ void combinaMagnitudes(std::string &a, const std::string &b, bool subtrai) {
 // The digits of a magnitude, most significant first ("0" for zero).
 std::string digitosDe(unsigned __int128 magnitude) {
     std::string d;
-    do {
+    // the 128-bit division is a call into the compiler's runtime: only for digits past 64 bits
+    while (magnitude > std::numeric_limits<quint64>::max()) {
         d += static_cast<char>('0' + static_cast<int>(magnitude % 10));
         magnitude /= 10;
-    } while (magnitude != 0);
+    }
+    auto m = static_cast<quint64>(magnitude);
+    do {
+        d += static_cast<char>('0' + static_cast<int>(m % 10));
+        m /= 10;
+    } while (m != 0);
     std::reverse(d.begin(), d.end());
     return d;
 }

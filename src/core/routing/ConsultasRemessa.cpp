@@ -301,12 +301,17 @@ QString PedidosComItens::textoPedido(int coluna) const {
 
 void PedidosComItens::avanca() {
     m_temLinha = m_consulta->proxima();
+    // the row is found once, for the several cells read from it
+    if (m_temLinha)
+        m_linha = m_consulta->linha();
+    else
+        m_linha.reset();
     m_linhaConsumida = false;
 }
 
 qlonglong PedidosComItens::pedidoDaLinha() const {
     // Read on every row, often twice: straight from the server's digits when the driver shows them.
-    if (const auto bytes = m_consulta->textoBruto(m_colunaPedido); bytes && bytes->data()) {
+    if (const auto bytes = m_linha->textoBruto(m_colunaPedido); bytes && bytes->data()) {
         bool ok = false;
         if (const qlonglong pedido = bytes->toLongLong(&ok); ok)
             return pedido;
@@ -331,7 +336,7 @@ bool PedidosComItens::proximoPedido() {
         throw Erro(u"O pedido %1 veio fora de ordem na leitura dos pedidos e itens."_s.arg(m_pedidoAtual));
     m_vistos.insert(m_pedidoAtual);
     for (int c : std::as_const(m_colunasPedido))
-        m_pedido[c] = m_consulta->texto(c);
+        m_pedido[c] = m_linha->texto(c);
     // an order without items comes as one row without an item
     m_linhaConsumida = m_consulta->valor(m_colunaItem).isNull();
     m_valorTotal = m_totalQtde = m_totalPeso = m_pesoCco = SomaDecimal();
@@ -347,13 +352,13 @@ bool PedidosComItens::proximoItem() {
     if (!m_temLinha || pedidoDaLinha() != m_pedidoAtual)
         return false;
     m_linhaConsumida = true;
-    m_pesoItem = m_consulta->texto(m_colunaPeso);
+    m_pesoItem = m_linha->texto(m_colunaPeso);
     if (m_somas & Valor)
-        m_valorTotal.soma(m_consulta->texto(m_colunaValor));
+        m_valorTotal.soma(m_linha->texto(m_colunaValor));
     if (m_somas & Volumes)
-        m_totalQtde.soma(m_consulta->texto(m_colunaVolume));
+        m_totalQtde.soma(m_linha->texto(m_colunaVolume));
     if (m_somas & Pesos) {
-        m_pesoCcoItem = m_consulta->texto(m_colunaPesoCco);
+        m_pesoCcoItem = m_linha->texto(m_colunaPesoCco);
         m_totalPeso.soma(m_pesoItem);
         m_pesoCco.soma(m_pesoCcoItem);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/bd/Consulta.h"
 #include "routing/ArquivoRemessa.h"
 
 #include <QDate>
@@ -9,9 +10,9 @@
 #include <QVariant>
 #include <QVector>
 #include <memory>
+#include <optional>
 
 class BancoDados;
-class Consulta;
 
 // The source queries of the Roadnet and PathFind files. The sets of orders, vehicles, families and
 // groups come in through the lists of KOVRA.CLAUSULA_IN; the item volumes, weights and values are the
@@ -108,8 +109,8 @@ public:
 
     // A column of the current order (kept while its items are read); empty for a null.
     QString textoPedido(int coluna) const;
-    // The current item's row.
-    const Consulta &itens() const { return *m_consulta; }
+    // A column of the current item's row, as text (Consulta::texto).
+    QString textoItem(int coluna) const { return m_linha->texto(coluna); }
     // Positions of the order's and the item's columns (raise Erro for a column there is not).
     int colunaPedido(const QString &nome) const;
     int colunaItem(const QString &nome) const;
@@ -119,7 +120,8 @@ private:
     qlonglong pedidoDaLinha() const;
 
     std::unique_ptr<Consulta> m_consulta;
-    QSqlRecord m_colunas; // described once, before the rows are read
+    std::optional<Consulta::Linha> m_linha; // the row the statement stands on
+    QSqlRecord m_colunas;                   // described once, before the rows are read
     QList<int> m_colunasPedido;
     QVector<QString> m_pedido; // the current order's columns, as text
     QSet<qlonglong> m_vistos;

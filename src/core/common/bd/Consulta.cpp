@@ -161,16 +161,27 @@ QByteArrayView bytesDaCelula(const PGresult *r, int linha, int indice) {
 }
 } // namespace
 
-std::optional<QByteArrayView> Consulta::textoBruto(int indice) const {
+Consulta::Linha Consulta::linha() const {
     const auto [r, linha] = resultadoBruto();
-    if (!r || indice < 0 || indice >= PQnfields(r))
-        return std::nullopt;
-    return bytesDaCelula(r, linha, indice);
+    return Linha(*this, r, linha);
+}
+
+std::optional<QByteArrayView> Consulta::textoBruto(int indice) const {
+    return linha().textoBruto(indice);
 }
 
 QString Consulta::texto(int indice) const {
-    const auto [r, linha] = resultadoBruto();
-    if (r && indice >= 0 && indice < PQnfields(r)) {
+    return linha().texto(indice);
+}
+
+std::optional<QByteArrayView> Consulta::Linha::textoBruto(int indice) const {
+    if (!m_resultado || indice < 0 || indice >= PQnfields(m_resultado))
+        return std::nullopt;
+    return bytesDaCelula(m_resultado, m_linha, indice);
+}
+
+QString Consulta::Linha::texto(int indice) const {
+    if (m_resultado && indice >= 0 && indice < PQnfields(m_resultado)) {
         // PostgreSQL's type numbers (pg_type): the driver's value of these prints as the server spells it
         enum : Oid {
             Int8 = 20,
@@ -181,16 +192,17 @@ QString Consulta::texto(int indice) const {
             Varchar = 1043,
             Numeric = 1700
         };
-        const Oid tipo = PQftype(r, indice);
-        const bool igual = tipo == Int8 || tipo == Int2 || tipo == Int4 || tipo == Text || tipo == Bpchar ||
-                           tipo == Varchar ||
-                           (tipo == Numeric && m_query.numericalPrecisionPolicy() == QSql::HighPrecision);
+        const Oid tipo = PQftype(m_resultado, indice);
+        const bool igual =
+            tipo == Int8 || tipo == Int2 || tipo == Int4 || tipo == Text || tipo == Bpchar ||
+            tipo == Varchar ||
+            (tipo == Numeric && m_consulta->m_query.numericalPrecisionPolicy() == QSql::HighPrecision);
         if (igual) {
-            const QByteArrayView bytes = bytesDaCelula(r, linha, indice);
+            const QByteArrayView bytes = bytesDaCelula(m_resultado, m_linha, indice);
             return bytes.data() ? QString::fromUtf8(bytes) : QString();
         }
     }
-    const QVariant v = valor(indice);
+    const QVariant v = m_consulta->valor(indice);
     return v.isNull() ? QString() : v.toString();
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class BancoDados;
+struct pg_result;
 
 // One statement on the session: named parameters (":name"), the database's message on failure, typed
 // reads. Dates and times of the ERP are wall-clock values: a QDateTime or QDate given to param() is
@@ -54,6 +55,24 @@ public:
     // reader that keeps thousands of texts copies the bytes, and makes each text when it is shown. A null
     // is a view with no data; std::nullopt when the driver gives no access to its rows (not PostgreSQL).
     std::optional<QByteArrayView> textoBruto(int indice) const;
+    // The current row, found once for a reader that takes several of its cells: its texto and
+    // textoBruto are the statement's own. Good until the statement moves to another row.
+    class Linha {
+    public:
+        QString texto(int indice) const;
+        std::optional<QByteArrayView> textoBruto(int indice) const;
+
+    private:
+        friend class Consulta;
+        Linha(const Consulta &consulta, const pg_result *resultado, int linha)
+            : m_consulta(&consulta), m_resultado(resultado), m_linha(linha) {}
+
+        const Consulta *m_consulta;
+        const pg_result *m_resultado; // null when the driver gives no access to its rows
+        int m_linha;
+    };
+    Linha linha() const;
+
     int afetadas() const;
     // Rows of the result of a query run with completa(); -1 otherwise.
     int linhas() const { return m_query.size(); }
@@ -63,9 +82,9 @@ public:
     QVariant primeiroValor();
 
 private:
-    // What textoBruto and texto read from: libpq's result and the current row's place in it; null when
-    // the driver gives no access to its rows.
-    std::pair<const struct pg_result *, int> resultadoBruto() const;
+    // What a row's raw reads read from: libpq's result and the current row's place in it; null when the
+    // driver gives no access to its rows.
+    std::pair<const pg_result *, int> resultadoBruto() const;
 
     const BancoDados &m_banco;
     QSqlQuery m_query;

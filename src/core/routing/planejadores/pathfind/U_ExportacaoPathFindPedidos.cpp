@@ -11,7 +11,6 @@ ResultadoRemessa geraRemessaPedidoPathFind(const ContextoRemessa &contexto) {
     auto corpo = [&](GeracaoRemessa &g) {
         PedidosComItens leitura(contexto.banco, contexto.codigoEmpresa,
                                 PedidosComItens::Valor | PedidosComItens::Entrega);
-        const Consulta &i = leitura.itens();
         const int cliente = leitura.colunaPedido(u"CODIGO_CLIENTE"_s),
                   tipoEntrega = leitura.colunaPedido(u"TIPO_ENTREGA"_s), ano = leitura.colunaPedido(u"ANO"_s),
                   mes = leitura.colunaPedido(u"MES"_s), dia = leitura.colunaPedido(u"DIA"_s),
@@ -28,7 +27,7 @@ ResultadoRemessa geraRemessaPedidoPathFind(const ContextoRemessa &contexto) {
             return formataCampo(leitura.textoPedido(coluna), tipo, largura);
         };
         auto campoItem = [&](int coluna, TipoCampo tipo, int largura) {
-            return formataCampo(i.texto(coluna), tipo, largura);
+            return formataCampo(leitura.textoItem(coluna), tipo, largura);
         };
         auto decimal = [](const QString &exato, int casas, int largura) {
             return formataCampo(textoDecimal(exato, casas), TipoCampo::N, largura);
@@ -44,7 +43,8 @@ ResultadoRemessa geraRemessaPedidoPathFind(const ContextoRemessa &contexto) {
             partesItens.resize(0);
             while (leitura.proximoItem())
                 partesItens += campoItem(produto, TipoCampo::A, 15) + decimal(leitura.pesoItem(), 3, 15) +
-                               campoItem(volume, TipoCampo::N, 15) + zeros16 + decimal(i.texto(caixa), 2, 7);
+                               campoItem(volume, TipoCampo::N, 15) + zeros16 +
+                               decimal(leitura.textoItem(caixa), 2, 7);
             // The line ends with the order's last item, and also when the order has none: two orders on
             // one line would be read as one.
             arquivo.escreveLinha(

@@ -30,7 +30,6 @@ ResultadoRemessa geraRemessaPedidoRoadnet(const ContextoRemessa &contexto) {
     auto corpo = [&](GeracaoRemessa &g) {
         PedidosComItens leitura(contexto.banco, contexto.codigoEmpresa,
                                 PedidosComItens::Volumes | PedidosComItens::Pesos);
-        const Consulta &i = leitura.itens();
         const int pedido = leitura.colunaPedido(u"SEQUENCIAL_PEDIDO"_s),
                   cliente = leitura.colunaPedido(u"CODIGO_CLIENTE"_s),
                   representante = leitura.colunaPedido(u"CODIGO_REPRESENTANTE"_s),
@@ -50,10 +49,10 @@ ResultadoRemessa geraRemessaPedidoRoadnet(const ContextoRemessa &contexto) {
             const QString sequencial = leitura.textoPedido(pedido);
             // The items first: the order's line carries their sums. Each file keeps its own order.
             while (leitura.proximoItem())
-                itens.escreveLinha(sequencial + u';' + i.texto(produto) + u';' +
-                                   comVirgula(leitura.pesoItem(), 3) + u';' +
-                                   pesoRegional(leitura.pesoCcoItem()) + u';' +
-                                   comVirgula(i.texto(caixa), 2) + u';' + QString::number(++numeroItem));
+                itens.escreveLinha(
+                    sequencial + u';' + leitura.textoItem(produto) + u';' +
+                    comVirgula(leitura.pesoItem(), 3) + u';' + pesoRegional(leitura.pesoCcoItem()) + u';' +
+                    comVirgula(leitura.textoItem(caixa), 2) + u';' + QString::number(++numeroItem));
             // a ";" inside the name would split it into two fields
             pedidos.escreveLinha(sequencial + u';' + leitura.textoPedido(cliente) + u';' +
                                  leitura.textoPedido(representante) + u';' +
