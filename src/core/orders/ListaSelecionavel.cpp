@@ -57,12 +57,13 @@ void ListaSelecionavel::abre(Consulta &consulta) {
                 novo.textos.reserve(LinhasPorBloco * m_textosPorLinha);
             }
             Bloco &bloco = m_blocos.back();
+            const Consulta::Linha linha = consulta.linha(); // found once for the row's cells
             for (int i = 0; i < n; ++i) {
                 if (!m_lugares[i].texto) {
                     bloco.valores.emplace_back(consulta.valor(i));
                     continue;
                 }
-                const std::optional<QByteArrayView> bytes = consulta.textoBruto(i);
+                const std::optional<QByteArrayView> bytes = linha.textoBruto(i);
                 if (!bytes)
                     throw Erro(QStringLiteral("A coluna %1 da lista não pôde ser lida.").arg(m_colunas[i]));
                 if (bytes->data() == nullptr) {
