@@ -49,15 +49,15 @@ void ListaSelecionavel::abre(Consulta &consulta) {
         distribui(false);
         const int n = int(m_colunas.size());
         while (consulta.proxima()) {
+            const Consulta::Linha linha = consulta.linha(); // found once for the row's cells
             if (m_numLinhas == 0)
-                distribui(!colunasTexto.isEmpty() && consulta.textoBruto(colunasTexto.first()).has_value());
+                distribui(!colunasTexto.isEmpty() && linha.textoBruto(colunasTexto.first()).has_value());
             if (m_numLinhas % LinhasPorBloco == 0) {
                 Bloco &novo = m_blocos.emplace_back();
                 novo.valores.reserve(LinhasPorBloco * m_valoresPorLinha);
                 novo.textos.reserve(LinhasPorBloco * m_textosPorLinha);
             }
             Bloco &bloco = m_blocos.back();
-            const Consulta::Linha linha = consulta.linha(); // found once for the row's cells
             for (int i = 0; i < n; ++i) {
                 if (!m_lugares[i].texto) {
                     bloco.valores.emplace_back(consulta.valor(i));

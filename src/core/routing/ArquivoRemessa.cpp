@@ -205,9 +205,8 @@ void SomaDecimal::soma(QStringView exato) {
         valor.append(m_casas - fracao.size(), '0');
     }
 
-    if (negativo == m_negativo || m_digitos.empty()) {
+    if (negativo == m_negativo) {
         combinaMagnitudes(m_digitos, valor, false);
-        m_negativo = negativo;
     } else if (comparaMagnitudes(m_digitos, valor) >= 0) {
         combinaMagnitudes(m_digitos, valor, true);
     } else {

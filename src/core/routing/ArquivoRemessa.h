@@ -52,8 +52,9 @@ private:
     // nanoseconds). A sum that would not fit goes on as its digits, as long as it needs.
     __int128 m_escalado = 0;
     bool m_porDigitos = false;
+    // once m_porDigitos: the sign, and the magnitude without the point, most significant digit first
     bool m_negativo = false;
-    std::string m_digitos; // magnitude without the point, most significant digit first
+    std::string m_digitos;
     qsizetype m_casas = 0; // how many decimals the sum has
     std::string m_valor;   // the value being added, as digits of the sum's scale
 };
